@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QStringView>
+
+// The number of characters a reader sees in the text: its extended grapheme
+// clusters, so that a letter with combining marks, CR LF, an emoji with a skin
+// tone or a flag each count one.
+qsizetype countCharacters(QStringView text);
+
+// True for a UTF-16 unit that is a whole code point and forms a character on
+// its own whatever stands beside it (a break falls before and after it).
+constexpr bool standsAlone(char16_t unit)
+{
+    return unit < 0x0300                              // Basic Latin to spacing modifiers
+        || (unit >= 0x0370 && unit < 0x0483)          // Greek, Cyrillic letters
+        || (unit >= 0x048A && unit < 0x0530)          // Cyrillic and its supplement
+        || (unit >= 0x2010 && unit < 0x2028)          // dashes, quotes, bullets
+        || (unit >= 0x2030 && unit < 0x205F)          // per mille, guillemets
+        || (unit >= 0x20A0 && unit < 0x20C1)          // currency signs
+        || (unit >= 0x2100 && unit < 0x2150)          // letterlike symbols (№, ™)
+        || (unit >= 0x3400 && unit < 0x4DC0)          // CJK extension A
+        || (unit >= 0x4E00 && unit < 0xA000);         // CJK unified ideographs
+}

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QApplication>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class TForm;
+
+// The application object: starts the window system, owns the program's
+// windows, and knows the main window, which is the first one created.
+class TApplication
+{
+public:
+    TApplication(int &argc, char **argv);
+    ~TApplication();
+    TApplication(const TApplication &) = delete;
+    TApplication &operator=(const TApplication &) = delete;
+
+    // Connects to the window system. Where that is impossible (no display, no
+    // usable platform), prints one line to standard error and ends the process
+    // with exit status 1.
+    void Initialize();
+
+    // Creates a window of class Form into the program-wide variable `form`.
+    template <class Form>
+    void CreateForm(Form *&form)
+    {
+        auto window = std::make_unique<Form>();
+        form = window.get();
+        forget_.push_back([&form] { form = nullptr; });
+        adopt(std::move(window));
+    }
+
+    // Shows the main window and runs the event loop until the main window is
+    // closed; returns the process exit status.
+    int Run();
+    // Ends the event loop at once, whatever windows are open.
+    void Terminate();
+
+    TForm *MainForm() const { return mainForm_; }
+
+private:
+    void adopt(std::unique_ptr<TForm> form);
+
+    int &argc_;
+    char **argv_;
+    std::unique_ptr<QApplication> app_;
+    std::vector<std::unique_ptr<TForm>> forms_; // destroyed before app_
+    TForm *mainForm_ = nullptr;
+    std::vector<std::function<void()>> forget_; // clear the program-wide variables
+
+};
+
+// The program's one application object, while it exists.
+extern TApplication *Application;

@@ -1,0 +1,142 @@
+#include "TForm.h"
+
+#include "TApplication.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QEventLoop>
+#include <QIcon>
+#include <QLabel>
+#include <QPointer>
+
+TForm::TForm(QWidget *parent)
+    : QWidget(parent)
+{
+    setFont(defaultFont());
+    setWindowIcon(QIcon(QStringLiteral(":/forms/icon.xpm")));
+    SetColor(clBtnFace);
+}
+
+QFont TForm::defaultFont()
+{
+    // The designed font; where it is missing, a face of about the same widths.
+    static const bool substituted = [] {
+        QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
+                                   {QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"),
+                                    QStringLiteral("Arial")});
+        return true;
+    }();
+    Q_UNUSED(substituted);
+    QFont font(QStringLiteral("MS Sans Serif"));
+    font.setPixelSize(11);
+    font.setWeight(QFont::Normal);
+    font.setItalic(false);
+    font.setUnderline(false);
+    return font;
+}
+
+void TForm::SetColor(TColor color)
+{
+    color_ = color;
+    // Only the window's own background role changes: labels, group boxes and
+    // radio buttons show it, buttons and input fields keep the system colours.
+    QPalette colors = palette();
+    colors.setColor(QPalette::Window, toQColor(color));
+    colors.setColor(QPalette::WindowText, toQColor(clWindowText));
+    setPalette(colors);
+    update();
+}
+
+void TForm::Show()
+{
+    show();
+    raise();
+    activateWindow();
+}
+
+int TForm::ShowModal()
+{
+    QPointer<QWidget> previous = QApplication::activeWindow();
+    setWindowModality(Qt::ApplicationModal);
+    modalResult_ = mrNone;
+
+    QEventLoop loop;
+    modalLoop_ = &loop;
+    Show();
+    loop.exec(QEventLoop::DialogExec);
+    modalLoop_ = nullptr;
+    setWindowModality(Qt::NonModal);
+
+    if (previous && previous->isVisible())
+        previous->activateWindow();
+    return modalResult_ == mrNone ? int(mrCancel) : modalResult_;
+}
+
+void TForm::closeEvent(QCloseEvent *event)
+{
+    event->accept();
+    if (Application && Application->MainForm() == this)
+        Application->Terminate();
+}
+
+void TForm::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    if (modalLoop_)
+        modalLoop_->exit();
+}
+
+void TForm::FinishCreate()
+{
+    applyBorderStyle(property("BorderStyle").toString());
+    const QVariant left = property("Left");
+    const QVariant top = property("Top");
+    if (left.isValid() && top.isValid())
+        move(left.toInt(), top.toInt());
+    const QVariant outerWidth = property("OuterWidth");
+    const QVariant outerHeight = property("OuterHeight");
+    if (outerWidth.isValid() && outerHeight.isValid()) {
+        outerSize_ = QSize(outerWidth.toInt(), outerHeight.toInt());
+        fitOuterSize();
+    }
+    for (QLabel *label : findChildren<QLabel *>())
+        if (label->property("AutoSize").toBool())
+            label->adjustSize();
+    emit Create();
+}
+
+void TForm::applyBorderStyle(const QString &style)
+{
+    if (style == QLatin1String("bsToolWindow")) {
+        setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                       | Qt::WindowCloseButtonHint);
+        setFixedSize(size());
+    } else if (style == QLatin1String("bsSingle")) {
+        setFixedSize(size());
+    }
+    // bsSizeable, the default, keeps the resizable frame.
+}
+
+bool TForm::event(QEvent *event)
+{
+    const bool handled = QWidget::event(event);
+    // The frame's size is known only once a window manager has framed the
+    // window; when it changes, give the client area what the frame leaves.
+    if (!outerSize_.isEmpty() && (event->type() == QEvent::Move || event->type() == QEvent::Show))
+        fitOuterSize();
+    return handled;
+}
+
+void TForm::fitOuterSize()
+{
+    const QRect outer = frameGeometry();
+    const QRect inner = geometry();
+    const QMargins frame(inner.left() - outer.left(), inner.top() - outer.top(),
+                         outer.right() - inner.right(), outer.bottom() - inner.bottom());
+    if (frame == fittedFrame_ && size() == outerSize_.shrunkBy(frame))
+        return;
+    if (frame == fittedFrame_ && testAttribute(Qt::WA_WState_Created) && isVisible())
+        return; // the user has resized the window since
+    fittedFrame_ = frame;
+    resize(outerSize_.shrunkBy(frame));
+}

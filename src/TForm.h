@@ -1,0 +1,63 @@
+#pragma once
+
+#include "Colors.h"
+
+#include <QWidget>
+
+class QEventLoop;
+
+// What every window of the program shares: the window defaults, its colour and
+// caption, and how it is shown and closed. A window is made once and lives until
+// the program ends; closing it only hides it, but closing the main window ends
+// the program.
+class TForm : public QWidget
+{
+    Q_OBJECT
+
+public:
+    enum ModalResult { mrNone = 0, mrOk = 1, mrCancel = 2 };
+
+    explicit TForm(QWidget *parent = nullptr);
+
+    TColor Color() const { return color_; }
+    void SetColor(TColor color);
+
+    QString Caption() const { return windowTitle(); }
+    void SetCaption(const QString &caption) { setWindowTitle(caption); }
+
+    // Makes the window visible and brings it to the front.
+    void Show();
+    // Shows the window and takes all input of the program's other windows until
+    // it is hidden again; returns how it was closed.
+    int ShowModal();
+    bool IsModal() const { return modalLoop_ != nullptr; }
+    // Hides the window; for the main window, ends the program.
+    void Close() { close(); }
+
+    // Font and colours every window starts with.
+    static QFont defaultFont();
+
+signals:
+    // Emitted once, after the window's controls have been built.
+    void Create();
+
+protected:
+    // Called by each window once its controls are built: applies what its
+    // layout says of the frame, the screen position and self-sizing labels,
+    // then emits Create().
+    void FinishCreate();
+
+    void closeEvent(QCloseEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+    bool event(QEvent *event) override;
+
+private:
+    void applyBorderStyle(const QString &style);
+    void fitOuterSize();
+
+    TColor color_ = clBtnFace;
+    int modalResult_ = mrNone;
+    QEventLoop *modalLoop_ = nullptr;
+    QSize outerSize_;   // wanted size of the whole frame, where the layout gives one
+    QMargins fittedFrame_;
+};

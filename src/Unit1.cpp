@@ -1,0 +1,45 @@
+#include "Unit1.h"
+
+#include "CharacterCount.h"
+#include "ui_FormGeneral.h"
+
+TFormGeneral *FormGeneral = nullptr;
+
+TFormGeneral::TFormGeneral(QWidget *parent)
+    : TForm(parent), ui(std::make_unique<Ui::FormGeneral>())
+{
+    ui->setupUi(this);
+    ButtonOptions = ui->ButtonOptions;
+    ButtonAbout = ui->ButtonAbout;
+    ButtonExit = ui->ButtonExit;
+    LabelEdit = ui->LabelEdit;
+    EditIn = ui->EditIn;
+    LabelOut = ui->LabelOut;
+    FinishCreate();
+}
+
+TFormGeneral::~TFormGeneral() = default;
+
+void TFormGeneral::EditInChange()
+{
+    LabelOut->setText(QStringLiteral("Длина строки=") + QString::number(countCharacters(EditIn->text())));
+    LabelOut->adjustSize(); // grows to the right with its text
+}
+
+void TFormGeneral::FormCreate()
+{
+    EditInChange();
+}
+
+void TFormGeneral::ButtonExitClick()
+{
+    Close();
+}
+
+void TFormGeneral::ButtonAboutClick()
+{
+}
+
+void TFormGeneral::ButtonOptionsClick()
+{
+}

@@ -1,0 +1,10 @@
+#include "ProgramForms.h"
+#include "TApplication.h"
+
+int main(int argc, char *argv[])
+{
+    TApplication application(argc, argv);
+    application.Initialize();
+    createProgramForms(application);
+    return application.Run();
+}

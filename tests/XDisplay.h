@@ -1,0 +1,174 @@
+#pragma once
+
+// A real X server (Xvfb) with a real window manager (openbox), started by a
+// test for itself, and the commands a user's hands would be: xdotool clicks
+// and keys, xwininfo and xprop to see where the window manager put things.
+#include <QByteArray>
+#include <QPoint>
+#include <QProcess>
+#include <QRect>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+
+#include <csignal>
+#include <cstring>
+#include <string>
+#include <vector>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+class XDisplay
+{
+public:
+    // Starts the server and the window manager and points DISPLAY at them.
+    // Call before the toolkit starts.
+    bool start()
+    {
+        int fds[2];
+        if (pipe(fds) != 0)
+            return false;
+        server_ = spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1024x768x24",
+                         "-nolisten", "tcp", "-noreset"}, fds[1]);
+        close(fds[1]);
+        char number[16] = {};
+        const ssize_t got = read(fds[0], number, sizeof number - 1);
+        close(fds[0]);
+        if (server_ <= 0 || got <= 0)
+            return false;
+        name_ = ":" + QByteArray(number).trimmed();
+        setenv("DISPLAY", name_.constData(), 1);
+        unsetenv("WAYLAND_DISPLAY");
+        setenv("QT_QPA_PLATFORM", "xcb", 1);
+        manager_ = spawn({"openbox", "--sm-disable"}, -1);
+        return manager_ > 0;
+    }
+
+    // Waits until the window manager has taken over the screen.
+    bool waitForWindowManager() const
+    {
+        for (int tries = 0; tries < 100; ++tries) {
+            if (output({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}).contains("window id")) {
+                // A Russian keyboard: Cyrillic keys are on the keyboard from the
+                // start, so no key is remapped while the program reads keys.
+                QProcess::execute("setxkbmap", {"-layout", "ru"});
+                return true;
+            }
+            usleep(50000);
+        }
+        return false;
+    }
+
+    ~XDisplay()
+    {
+        for (pid_t child : {manager_, server_}) {
+            if (child > 0) {
+                kill(child, SIGTERM);
+                waitpid(child, nullptr, 0);
+            }
+        }
+    }
+
+    QByteArray name() const { return name_; }
+
+    static QString output(const QStringList &command)
+    {
+        QProcess process;
+        process.start(command.first(), command.mid(1));
+        process.waitForFinished(10000);
+        return QString::fromUtf8(process.readAllStandardOutput());
+    }
+
+    // The X window that shows a caption, once it is mapped.
+    static QString findWindow(const QString &caption)
+    {
+        for (int tries = 0; tries < 100; ++tries) {
+            const QString found = output({"xdotool", "search", "--onlyvisible", "--name",
+                                          "^" + caption + "$"}).section(u'\n', 0, 0).trimmed();
+            if (!found.isEmpty())
+                return found;
+            usleep(50000);
+        }
+        return {};
+    }
+
+    // Where the window's client area is on the screen, as the server has it.
+    static QPoint clientOrigin(const QString &window)
+    {
+        const QString info = output({"xwininfo", "-id", window});
+        auto field = [&](const char *name) {
+            const qsizetype at = info.indexOf(QLatin1String(name));
+            return info.mid(at + qsizetype(strlen(name))).section(u'\n', 0, 0).trimmed().toInt();
+        };
+        return {field("Absolute upper-left X:"), field("Absolute upper-left Y:")};
+    }
+
+    // The window manager's frame around a window: the whole frame on screen.
+    static QRect frame(const QString &window, QSize clientSize)
+    {
+        const QStringList extents = output({"xprop", "-id", window, "_NET_FRAME_EXTENTS"})
+                                        .section(u'=', 1).split(u',');
+        if (extents.size() != 4)
+            return {};
+        const int left = extents[0].toInt(), right = extents[1].toInt();
+        const int top = extents[2].toInt(), bottom = extents[3].toInt();
+        const QPoint origin = clientOrigin(window);
+        return {origin.x() - left, origin.y() - top, clientSize.width() + left + right,
+                clientSize.height() + top + bottom};
+    }
+
+    // The close box at the right end of the window manager's title bar.
+    static QPoint closeBox(const QRect &frame) { return {frame.right() - 9, frame.top() + 10}; }
+
+    static void click(QPoint at)
+    {
+        output({"xdotool", "mousemove", "--sync", QString::number(at.x()), QString::number(at.y()),
+                "click", "1"});
+    }
+    static void type(const QString &text) { output({"xdotool", "type", "--delay", "40", text}); }
+    static void key(const QString &keys) { output({"xdotool", "key", "--delay", "40", keys}); }
+
+private:
+    static pid_t spawn(std::initializer_list<std::string> command, int keepFd)
+    {
+        const pid_t child = fork();
+        if (child == 0) {
+            std::vector<char *> args;
+            for (const std::string &arg : command)
+                args.push_back(const_cast<char *>(arg.c_str()));
+            args.push_back(nullptr);
+            const int quiet = open("/dev/null", O_WRONLY);
+            dup2(quiet, STDOUT_FILENO);
+            dup2(quiet, STDERR_FILENO);
+            (void)keepFd;
+            execvp(args[0], args.data());
+            _exit(127);
+        }
+        return child;
+    }
+
+    pid_t server_ = -1;
+    pid_t manager_ = -1;
+    QByteArray name_;
+};
+
+// A main() for tests that need the real server: starts it first, then the toolkit.
+#define XDISPLAY_TEST_MAIN(TestClass)                                                     \
+    int main(int argc, char **argv)                                                       \
+    {                                                                                     \
+        XDisplay display;                                                                 \
+        if (!display.start()) {                                                           \
+            std::fprintf(stderr, "cannot start Xvfb and openbox\n");                      \
+            return 1;                                                                     \
+        }                                                                                 \
+        QApplication app(argc, argv);                                                     \
+        if (!display.waitForWindowManager()) {                                            \
+            std::fprintf(stderr, "the window manager did not start\n");                   \
+            return 1;                                                                     \
+        }                                                                                 \
+        TestClass test;                                                                   \
+        return QTest::qExec(&test, argc, argv);                                           \
+    }

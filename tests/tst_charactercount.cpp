@@ -1,0 +1,187 @@
+// The character count: the Unicode standard's own grapheme cluster cases,
+// Russian texts, and the shortcut for characters that stand alone checked
+// against the break iterator.
+#include "CharacterCount.h"
+
+#include <QFile>
+#include <QRandomGenerator>
+#include <QTest>
+
+#include <unicode/ubrk.h>
+#include <unicode/uchar.h>
+
+namespace {
+
+// The count as one plain pass of the break iterator over the whole text gives it.
+qsizetype referenceCount(const QString &text)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    UBreakIterator *breaks = ubrk_open(UBRK_CHARACTER, "", reinterpret_cast<const UChar *>(text.utf16()),
+                                       int32_t(text.size()), &status);
+    if (U_FAILURE(status))
+        qFatal("no break iterator: %s", u_errorName(status));
+    qsizetype count = 0;
+    for (ubrk_first(breaks); ubrk_next(breaks) != UBRK_DONE;)
+        ++count;
+    ubrk_close(breaks);
+    return count;
+}
+
+QString fromCodePoints(std::initializer_list<char32_t> codePoints)
+{
+    QString text;
+    for (char32_t c : codePoints)
+        text += QString::fromUcs4(&c, 1);
+    return text;
+}
+
+} // namespace
+
+class TestCharacterCount : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void conformance_data();
+    void conformance();
+    void russian_data();
+    void russian();
+    void lettersWithMarks_data();
+    void lettersWithMarks();
+    void loneCharactersNeverJoin();
+    void mixedTextsAgreeWithBreakIterator();
+};
+
+void TestCharacterCount::conformance_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("expected");
+
+    QFile file(QStringLiteral(GRAPHEME_BREAK_TEST));
+    QVERIFY2(file.open(QIODevice::ReadOnly | QIODevice::Text), qPrintable(file.fileName()));
+    int line = 0;
+    int cases = 0;
+    while (!file.atEnd()) {
+        ++line;
+        const QString row = QString::fromUtf8(file.readLine());
+        const QString rule = row.section(u'#', 0, 0).trimmed();
+        if (rule.isEmpty())
+            continue;
+        // "÷ 0020 × 0308 ÷": ÷ is a break, × none; the count is the breaks after the start.
+        QString text;
+        int breaks = -1;
+        for (const QString &token : rule.split(u' ', Qt::SkipEmptyParts)) {
+            if (token == QStringLiteral("÷"))
+                ++breaks;
+            else if (token != QStringLiteral("×"))
+                text += QString::fromUcs4(std::array{char32_t(token.toUInt(nullptr, 16))}.data(), 1);
+        }
+        QTest::addRow("line %d: %s", line, qPrintable(rule)) << text << breaks;
+        ++cases;
+    }
+    QVERIFY2(cases > 500, "the conformance file holds too few cases");
+}
+
+void TestCharacterCount::conformance()
+{
+    QFETCH(QString, text);
+    QFETCH(int, expected);
+    QCOMPARE(countCharacters(text), expected);
+}
+
+void TestCharacterCount::russian_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("expected");
+    QTest::newRow("empty") << QString() << 0;
+    QTest::newRow("three Latin letters") << QStringLiteral("abc") << 3;
+    QTest::newRow("six-letter Russian word") << QStringLiteral("строка") << 6;
+    QTest::newRow("letter space letter") << QStringLiteral("а б") << 3;
+    QTest::newRow("one space") << QStringLiteral(" ") << 1;
+    QTest::newRow("leading and trailing spaces") << QStringLiteral("  да  ") << 6;
+    QTest::newRow("ten characters") << QStringLiteral("0123456789") << 10;
+    QTest::newRow("punctuation") << QStringLiteral("«Да!», — сказал он; №5…") << 23;
+    QTest::newRow("precomposed ё and й") << QStringLiteral("ёж йод") << 6;
+    QTest::newRow("decomposed ё and й") << QStringLiteral("е\u0308ж и\u0306од") << 6;
+    QTest::newRow("capital Ё decomposed") << QStringLiteral("Е\u0308лка") << 4;
+    QTest::newRow("Windows-1251 signs") << QStringLiteral("€‚„†‡‰‹›‘’“”•–—™") << 16;
+    QTest::newRow("tab and CR LF") << QStringLiteral("а\tб\r\nв") << 5;
+}
+
+void TestCharacterCount::russian()
+{
+    QFETCH(QString, text);
+    QFETCH(int, expected);
+    QCOMPARE(countCharacters(text), expected);
+}
+
+void TestCharacterCount::lettersWithMarks_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("expected");
+    QTest::newRow("e with two marks") << QStringLiteral("e\u0301\u0323") << 1;
+    QTest::newRow("emoji with skin tone") << fromCodePoints({0x1F44D, 0x1F3FD}) << 1;
+    QTest::newRow("flag") << fromCodePoints({0x1F1F7, 0x1F1FA}) << 1;
+    QTest::newRow("two flags") << fromCodePoints({0x1F1F7, 0x1F1FA, 0x1F1FA, 0x1F1E6}) << 2;
+    QTest::newRow("family") << fromCodePoints({0x1F468, 0x200D, 0x1F469, 0x200D, 0x1F467}) << 1;
+    QTest::newRow("flag right after an emoji") << fromCodePoints({0x1F600, 0x1F1F7, 0x1F1FA}) << 2;
+    QTest::newRow("Devanagari spacing mark") << QStringLiteral("\u0915\u093F") << 1;
+    QTest::newRow("Cyrillic with titlo") << QStringLiteral("а\u0483б") << 2;
+    QTest::newRow("copyright joined to an emoji") << QStringLiteral("x\u00A9\u200D\u00A9y") << 3;
+    QTest::newRow("mark at the very start") << QStringLiteral("\u0301аб") << 3;
+    QTest::newRow("lone surrogate") << QStringLiteral("а") + QChar(0xD800) + QStringLiteral("б") << 3;
+    QTest::newRow("Hangul syllable from jamo") << QStringLiteral("\u1100\u1161\u11A8") << 1;
+}
+
+void TestCharacterCount::lettersWithMarks()
+{
+    QFETCH(QString, text);
+    QFETCH(int, expected);
+    QCOMPARE(countCharacters(text), expected);
+}
+
+void TestCharacterCount::loneCharactersNeverJoin()
+{
+    // The shortcut may only skip units whose grapheme break class joins nothing.
+    for (char32_t c = 0; c <= 0xFFFF; ++c) {
+        if (!standsAlone(char16_t(c)))
+            continue;
+        const auto kind = u_getIntPropertyValue(UChar32(c), UCHAR_GRAPHEME_CLUSTER_BREAK);
+        const bool joinsNothing = kind == U_GCB_OTHER || kind == U_GCB_CONTROL || kind == U_GCB_LF
+                                  || kind == U_GCB_CR;
+        QVERIFY2(joinsNothing, qPrintable(QStringLiteral("U+%1 has break class %2")
+                                              .arg(uint(c), 4, 16, QLatin1Char('0')).arg(kind)));
+    }
+}
+
+void TestCharacterCount::mixedTextsAgreeWithBreakIterator()
+{
+    // Random mixtures of lone characters and every kind that can join them.
+    const QStringList pieces = {
+        QStringLiteral("а"), QStringLiteral("Z"), QStringLiteral(" "), QStringLiteral("\r"),
+        QStringLiteral("\n"), QStringLiteral("\u00A9"), QStringLiteral("\u4E2D"),
+        QStringLiteral("\u0301"), QStringLiteral("\u200D"), QStringLiteral("\uFE0F"),
+        QStringLiteral("\u0915"), QStringLiteral("\u093F"), QStringLiteral("\u0600"),
+        QStringLiteral("\u1100"), QStringLiteral("\u1161"), QStringLiteral("\uAC00"),
+        fromCodePoints({0x1F1F7}), fromCodePoints({0x1F600}), fromCodePoints({0x1F3FD}),
+        QString(QChar(0xDC00)), QString(QChar(0xD83D)),
+    };
+    QRandomGenerator random(20261222);
+    for (int round = 0; round < 20000; ++round) {
+        QString text;
+        const int length = random.bounded(1, 12);
+        for (int i = 0; i < length; ++i)
+            text += pieces[random.bounded(int(pieces.size()))];
+        const auto expected = referenceCount(text);
+        if (countCharacters(text) != expected) {
+            QString units;
+            for (QChar unit : text)
+                units += QStringLiteral(" %1").arg(unit.unicode(), 4, 16, QLatin1Char('0'));
+            QFAIL(qPrintable(QStringLiteral("units%1: expected %2, got %3")
+                                 .arg(units).arg(expected).arg(countCharacters(text))));
+        }
+    }
+}
+
+QTEST_APPLESS_MAIN(TestCharacterCount)
+#include "tst_charactercount.moc"

@@ -1,0 +1,236 @@
+// The main window on the offscreen platform: its start state, its layout, the
+// count as the text changes, and how the program ends.
+#include "ProgramSession.h"
+
+#include <QClipboard>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTimer>
+#include <QWindow>
+
+class TestFormGeneral : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void startState();
+    void layout_data();
+    void layout();
+    void tabOrder();
+    void countFollowsEditing_data();
+    void countFollowsEditing();
+    void pasteUpdatesTheLabelOnce();
+    void labelGrowsToTheRight();
+    void enterAndEscapeTriggerNoButton_data();
+    void enterAndEscapeTriggerNoButton();
+    void closingEndsTheProgram_data();
+    void closingEndsTheProgram();
+};
+
+void TestFormGeneral::startState()
+{
+    ProgramSession session;
+    QVERIFY(session.exposed);
+    QCOMPARE(FormGeneral->Caption(), QStringLiteral("Форма 1"));
+    QCOMPARE(FormGeneral->LabelOut->text(), QStringLiteral("Длина строки=0"));
+    QCOMPARE(FormGeneral->EditIn->text(), QString());
+    QCOMPARE(QApplication::focusWidget(), FormGeneral->ButtonOptions);
+    QCOMPARE(FormGeneral->Color(), clBtnFace);
+    QCOMPARE(FormGeneral->palette().color(QPalette::Window), QApplication::palette().color(QPalette::Button));
+    QCOMPARE(FormGeneral->EditIn->maxLength(), 32767);
+    QVERIFY(!FormGeneral->windowIcon().isNull());
+    QCOMPARE(FormGeneral->windowIcon().pixmap(32, 32).size(), QSize(32, 32));
+
+    QWidgetList visible;
+    for (QWidget *window : QApplication::topLevelWidgets())
+        if (window->isVisible())
+            visible << window;
+    QCOMPARE(visible, QWidgetList{FormGeneral});
+}
+
+void TestFormGeneral::layout_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QRect>("geometry");
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("ButtonOptions") << "ButtonOptions" << QRect(16, 16, 97, 25) << "Опции";
+    QTest::newRow("ButtonAbout") << "ButtonAbout" << QRect(128, 16, 145, 25) << "О программе";
+    QTest::newRow("ButtonExit") << "ButtonExit" << QRect(288, 16, 97, 25) << "Закрыть";
+    QTest::newRow("EditIn") << "EditIn" << QRect(16, 80, 377, 21) << "";
+    QTest::newRow("LabelEdit at its place") << "LabelEdit" << QRect(16, 56, 0, 0) << "Строка:";
+    QTest::newRow("LabelOut at its place") << "LabelOut" << QRect(16, 112, 0, 0) << "Длина строки=0";
+}
+
+void TestFormGeneral::layout()
+{
+    QFETCH(QString, control);
+    QFETCH(QRect, geometry);
+    QFETCH(QString, caption);
+    ProgramSession session;
+    QCOMPARE(FormGeneral->pos(), QPoint(270, 137));
+    QCOMPARE(FormGeneral->size(), QSize(405, 148));
+    QCOMPARE(FormGeneral->minimumSize(), FormGeneral->maximumSize()); // not resizable
+
+    auto *widget = FormGeneral->findChild<QWidget *>(control);
+    QVERIFY(widget);
+    if (auto *label = qobject_cast<QLabel *>(widget)) {
+        // Labels size themselves to their text, from their designed corner.
+        QCOMPARE(label->pos(), geometry.topLeft());
+        QCOMPARE(label->size(), label->sizeHint());
+        QCOMPARE(label->text(), caption);
+        QVERIFY(!label->wordWrap());
+    } else {
+        QCOMPARE(widget->geometry(), geometry);
+        QCOMPARE(widget->property("text").toString(), caption);
+    }
+}
+
+void TestFormGeneral::tabOrder()
+{
+    ProgramSession session;
+    const QList<QWidget *> expected = {FormGeneral->ButtonAbout, FormGeneral->ButtonExit,
+                                       FormGeneral->EditIn, FormGeneral->ButtonOptions};
+    for (QWidget *next : expected) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), next);
+    }
+}
+
+// Each step is one edit and the label it must leave.
+using EditStep = QPair<QString, QString>;
+
+void TestFormGeneral::countFollowsEditing_data()
+{
+    QTest::addColumn<QList<EditStep>>("steps");
+    QTest::newRow("Latin letters") << QList<EditStep>{{"type abc", "3"}};
+    QTest::newRow("a six-letter Russian word") << QList<EditStep>{{"type строка", "6"}};
+    QTest::newRow("letter space letter") << QList<EditStep>{{"type я ю", "3"}};
+    QTest::newRow("one space") << QList<EditStep>{{"type  ", "1"}};
+    QTest::newRow("typing then deleting back to empty")
+        << QList<EditStep>{{"type ёж", "2"}, {"backspace", "1"}, {"backspace", "0"}, {"backspace", "0"}};
+    QTest::newRow("delete key") << QList<EditStep>{{"type кот", "3"}, {"home", "3"}, {"delete", "2"}};
+    QTest::newRow("select all and cut")
+        << QList<EditStep>{{"type Привет, мир", "11"}, {"cut all", "0"}, {"paste", "11"}, {"paste", "22"}};
+    QTest::newRow("paste into the middle") << QList<EditStep>{{"type аб", "2"}, {"left", "2"},
+                                                              {"clipboard вгд", "2"}, {"paste", "5"}};
+    QTest::newRow("undo and redo")
+        << QList<EditStep>{{"type да", "2"}, {"clipboard нет", "2"}, {"paste", "5"}, {"undo", "2"}, {"redo", "5"}};
+    QTest::newRow("emoji and combining marks")
+        << QList<EditStep>{{"type e\u0301👍🏽🇷🇺", "3"}, {"backspace", "3"}, {"backspace", "2"}};
+}
+
+void TestFormGeneral::countFollowsEditing()
+{
+    QFETCH(QList<EditStep>, steps);
+    ProgramSession session;
+    QLineEdit *field = FormGeneral->EditIn;
+    QTest::mouseClick(field, Qt::LeftButton);
+    QCOMPARE(QApplication::focusWidget(), field);
+
+    for (const auto &[step, count] : steps) {
+        const QString action = step.section(u' ', 0, 0);
+        const QString argument = step.section(u' ', 1);
+        if (action == "type")
+            typeText(field, argument);
+        else if (action == "clipboard")
+            QApplication::clipboard()->setText(argument);
+        else if (action == "backspace")
+            QTest::keyClick(field, Qt::Key_Backspace);
+        else if (action == "delete")
+            QTest::keyClick(field, Qt::Key_Delete);
+        else if (action == "home")
+            QTest::keyClick(field, Qt::Key_Home);
+        else if (action == "left")
+            QTest::keyClick(field, Qt::Key_Left);
+        else if (action == "cut")
+            QTest::keySequence(field, QKeySequence::SelectAll), QTest::keySequence(field, QKeySequence::Cut);
+        else if (action == "paste")
+            QTest::keySequence(field, QKeySequence::Paste);
+        else if (action == "undo")
+            QTest::keySequence(field, QKeySequence::Undo);
+        else if (action == "redo")
+            QTest::keySequence(field, QKeySequence::Redo);
+        else
+            QFAIL(qPrintable("unknown step " + step));
+        QCOMPARE(FormGeneral->LabelOut->text(), QStringLiteral("Длина строки=") + count);
+    }
+}
+
+void TestFormGeneral::pasteUpdatesTheLabelOnce()
+{
+    ProgramSession session;
+    typeText(FormGeneral->EditIn, QStringLiteral("начало "));
+    QApplication::clipboard()->setText(QStringLiteral("вставленный текст"));
+    QSignalSpy changes(FormGeneral->EditIn, &QLineEdit::textChanged);
+    FormGeneral->EditIn->paste();
+    QCOMPARE(changes.size(), 1);
+    QCOMPARE(FormGeneral->LabelOut->text(), QStringLiteral("Длина строки=24"));
+}
+
+void TestFormGeneral::labelGrowsToTheRight()
+{
+    ProgramSession session;
+    QLabel *label = FormGeneral->LabelOut;
+    const QRect before = label->geometry();
+    FormGeneral->EditIn->setText(QString(12345, u'ж'));
+    QCOMPARE(label->text(), QStringLiteral("Длина строки=12345"));
+    QCOMPARE(label->pos(), before.topLeft());
+    QVERIFY(label->width() > before.width());
+    QVERIFY(label->contentsRect().width() >= label->fontMetrics().horizontalAdvance(label->text()));
+}
+
+void TestFormGeneral::enterAndEscapeTriggerNoButton_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::newRow("Enter") << int(Qt::Key_Return);
+    QTest::newRow("keypad Enter") << int(Qt::Key_Enter);
+    QTest::newRow("Escape") << int(Qt::Key_Escape);
+}
+
+void TestFormGeneral::enterAndEscapeTriggerNoButton()
+{
+    QFETCH(int, key);
+    ProgramSession session;
+    QList<std::shared_ptr<QSignalSpy>> clicks;
+    for (QPushButton *button : FormGeneral->findChildren<QPushButton *>())
+        clicks << std::make_shared<QSignalSpy>(button, &QPushButton::clicked);
+    QSignalSpy quitting(qApp, &QCoreApplication::aboutToQuit);
+
+    FormGeneral->EditIn->setFocus();
+    typeText(FormGeneral->EditIn, QStringLiteral("текст"));
+    QTest::keyClick(FormGeneral->EditIn, Qt::Key(key));
+    QTest::keyClick(FormGeneral, Qt::Key(key));
+    QCoreApplication::processEvents();
+
+    QCOMPARE(clicks.size(), 3);
+    for (const auto &spy : clicks)
+        QCOMPARE(spy->size(), 0);
+    QVERIFY(FormGeneral->isVisible());
+    QCOMPARE(FormGeneral->EditIn->text(), QStringLiteral("текст"));
+}
+
+void TestFormGeneral::closingEndsTheProgram_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("ButtonExit") << "ButtonExit";
+    QTest::newRow("close box") << "close box";
+}
+
+void TestFormGeneral::closingEndsTheProgram()
+{
+    QFETCH(QString, how);
+    ProgramSession session;
+    QTimer::singleShot(0, FormGeneral, [how] {
+        if (how == "ButtonExit")
+            QTest::mouseClick(FormGeneral->ButtonExit, Qt::LeftButton);
+        else
+            FormGeneral->windowHandle()->close(); // what the frame's close box sends
+    });
+    QTimer::singleShot(5000, qApp, [] { QCoreApplication::exit(99); }); // a program that does not end
+    QCOMPARE(session.application.Run(), 0);
+}
+
+QTEST_MAIN(TestFormGeneral)
+#include "tst_formgeneral.moc"
