@@ -2,8 +2,10 @@
 
 #include "TApplication.h"
 #include "Unit1.h"
+#include "Unit3.h"
 
 void createProgramForms(TApplication &application)
 {
     application.CreateForm(FormGeneral);
+    application.CreateForm(FormAbout);
 }

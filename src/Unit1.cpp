@@ -1,6 +1,7 @@
 #include "Unit1.h"
 
 #include "CharacterCount.h"
+#include "Unit3.h"
 #include "ui_FormGeneral.h"
 
 TFormGeneral *FormGeneral = nullptr;
@@ -38,6 +39,7 @@ void TFormGeneral::ButtonExitClick()
 
 void TFormGeneral::ButtonAboutClick()
 {
+    FormAbout->ShowModal();
 }
 
 void TFormGeneral::ButtonOptionsClick()

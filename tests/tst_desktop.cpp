@@ -6,7 +6,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScopeGuard>
 #include <QScreen>
 
 namespace {
@@ -30,6 +29,46 @@ QImage labelFor(const QString &text, QRect *where)
 
 QString windowId(QWidget *window) { return QString::number(window->winId()); }
 
+// The built program, started as a user starts it, with its main window framed.
+class RunningProgram
+{
+public:
+    RunningProgram()
+    {
+        process.setProcessChannelMode(QProcess::ForwardedChannels);
+        process.start(QStringLiteral(PROGRAM_PATH), {});
+        if (!process.waitForStarted())
+            return;
+        window = XDisplay::findWindow(QStringLiteral("Форма 1"));
+        if (window.isEmpty())
+            return;
+        if (!QTest::qWaitFor([&] { return XDisplay::frame(window, layout.size()).isValid(); }))
+            return;
+        origin = XDisplay::clientOrigin(window);
+        ready = true;
+    }
+    ~RunningProgram()
+    {
+        if (process.state() != QProcess::NotRunning) {
+            process.kill();
+            process.waitForFinished();
+        }
+    }
+    // Where a control of the main window is on the screen.
+    QPoint at(QWidget *control) const { return origin + control->geometry().center(); }
+    bool endedWithStatusZero()
+    {
+        return process.waitForFinished(10000) && process.exitStatus() == QProcess::NormalExit
+               && process.exitCode() == 0;
+    }
+
+    QProcess process;
+    TFormGeneral layout; // the same layout, to know where its controls are
+    QString window;
+    QPoint origin;
+    bool ready = false;
+};
+
 } // namespace
 
 class TestDesktop : public QObject
@@ -40,6 +79,7 @@ private slots:
     void mainWindowOnScreen();
     void userSession_data();
     void userSession();
+    void aboutIsModalUnderRealClicks();
 };
 
 void TestDesktop::mainWindowOnScreen()
@@ -69,40 +109,55 @@ void TestDesktop::userSession_data()
 void TestDesktop::userSession()
 {
     QFETCH(QString, ending);
-    QProcess program;
-    program.setProcessChannelMode(QProcess::ForwardedChannels);
-    program.start(QStringLiteral(PROGRAM_PATH), {});
-    QVERIFY(program.waitForStarted());
-    const auto stopProgram = qScopeGuard([&] {
-        if (program.state() != QProcess::NotRunning) {
-            program.kill();
-            program.waitForFinished();
-        }
-    });
-    const QString window = XDisplay::findWindow(QStringLiteral("Форма 1"));
-    QVERIFY2(!window.isEmpty(), "the program showed no main window");
-    TFormGeneral layout;
-    QTRY_VERIFY(XDisplay::frame(window, layout.size()).isValid()); // framed by the window manager
-    const QPoint origin = XDisplay::clientOrigin(window);
+    RunningProgram program;
+    QVERIFY2(program.ready, "the program showed no framed main window");
 
     // Click into the field and type, as a user does.
-    XDisplay::click(origin + layout.EditIn->geometry().center());
+    XDisplay::click(program.at(program.layout.EditIn));
     const QString typed = QStringLiteral("Привет, мир ёж");
     XDisplay::type(typed);
 
     QRect label;
     const QImage expected = labelFor(typed, &label);
     QRect other;
-    QVERIFY(labelFor(typed + "!", &other) != screenArea(other.translated(origin))); // pictures tell counts apart
-    QTRY_VERIFY_WITH_TIMEOUT(screenArea(label.translated(origin)) == expected, 10000);
+    QVERIFY(labelFor(typed + "!", &other) != screenArea(other.translated(program.origin))); // pictures tell counts apart
+    QTRY_VERIFY_WITH_TIMEOUT(screenArea(label.translated(program.origin)) == expected, 10000);
 
     if (ending == "close box")
-        XDisplay::click(XDisplay::closeBox(XDisplay::frame(window, layout.size())));
+        XDisplay::click(XDisplay::closeBox(XDisplay::frame(program.window, program.layout.size())));
     else
-        XDisplay::click(origin + layout.ButtonExit->geometry().center());
-    QVERIFY2(program.waitForFinished(10000), "the program did not end");
-    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(program.exitCode(), 0);
+        XDisplay::click(program.at(program.layout.ButtonExit));
+    QVERIFY2(program.endedWithStatusZero(), "the program did not end with status 0");
+}
+
+void TestDesktop::aboutIsModalUnderRealClicks()
+{
+    RunningProgram program;
+    QVERIFY2(program.ready, "the program showed no framed main window");
+    XDisplay::click(program.at(program.layout.ButtonAbout));
+    const QString about = XDisplay::findWindow(QStringLiteral("О программе"));
+    QVERIFY2(!about.isEmpty(), "О программе did not open");
+    QRect aboutFrame;
+    QTRY_VERIFY((aboutFrame = XDisplay::frame(about, QSize(253, 112))).isValid());
+    QCOMPARE(aboutFrame.topLeft(), QPoint(335, 154));
+
+    // "Закрыть" of the main window, where the About window does not cover it.
+    const QRect exitButton = program.layout.ButtonExit->geometry().translated(program.origin);
+    const QPoint uncovered(qMax(exitButton.center().x(), aboutFrame.right() + 8), exitButton.center().y());
+    QVERIFY(exitButton.contains(uncovered) && !aboutFrame.contains(uncovered));
+    XDisplay::click(uncovered);
+    XDisplay::click(XDisplay::closeBox(XDisplay::frame(program.window, program.layout.size())));
+    QTest::qWait(500);
+    QCOMPARE(program.process.state(), QProcess::Running);
+    QCOMPARE(XDisplay::findWindow(QStringLiteral("О программе")), about);
+
+    // The About window's own close box hides it; the main window is active and usable again.
+    XDisplay::click(XDisplay::closeBox(aboutFrame));
+    QTRY_VERIFY(XDisplay::output({"xdotool", "search", "--onlyvisible", "--name", "^О программе$"}).isEmpty());
+    QTRY_COMPARE(XDisplay::output({"xdotool", "getactivewindow"}).trimmed(), program.window);
+    QCOMPARE(program.process.state(), QProcess::Running);
+    XDisplay::click(uncovered);
+    QVERIFY2(program.endedWithStatusZero(), "the program did not end with status 0");
 }
 
 XDISPLAY_TEST_MAIN(TestDesktop)

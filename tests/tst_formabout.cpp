@@ -1,0 +1,212 @@
+// The About window on the offscreen platform: its layout, its modality, how it
+// closes, and that it is the same window at every showing.
+#include "ProgramSession.h"
+#include "Unit3.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTimer>
+#include <QWindow>
+
+namespace {
+
+// Clicks "О программе" and runs `inside` while the About window is open.
+// Returns what the window's modal showing returned; `inside` must close it.
+struct ModalRun {
+    bool opened = false;
+    bool endedByClosing = false;
+};
+
+ModalRun openAbout(const std::function<void()> &inside)
+{
+    ModalRun run;
+    QTimer::singleShot(0, FormAbout, [&] {
+        run.opened = FormAbout->isVisible() && FormAbout->IsModal()
+                     && QTest::qWaitForWindowExposed(FormAbout);
+        inside();
+    });
+    // Should `inside` leave it open, close it so that the test goes on.
+    QTimer::singleShot(5000, FormAbout, [] { FormAbout->hide(); });
+    QTest::mouseClick(FormGeneral->ButtonAbout, Qt::LeftButton);
+    run.endedByClosing = !FormAbout->isVisible();
+    return run;
+}
+
+void clickWindowAt(QWidget *control)
+{
+    // Through the window system, as a real click comes, so that modality applies.
+    QWindow *window = control->window()->windowHandle();
+    QTest::mouseClick(window, Qt::LeftButton, {}, control->mapTo(control->window(), control->rect().center()));
+}
+
+} // namespace
+
+class TestFormAbout : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void startsHidden();
+    void layout_data();
+    void layout();
+    void mainWindowTakesNoInputWhileOpen();
+    void closing_data();
+    void closing();
+    void reopeningShowsTheSameWindow();
+    void colourSetWhileHiddenShowsNextTime();
+};
+
+void TestFormAbout::startsHidden()
+{
+    ProgramSession session;
+    QVERIFY(FormAbout);
+    QVERIFY(!FormAbout->isVisible());
+    QVERIFY(Application->MainForm() == FormGeneral);
+}
+
+void TestFormAbout::layout_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QRect>("geometry");
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("LabelInfo") << "LabelInfo" << QRect(8, 8, 185, 41)
+                               << "Данная программа предназначена для вычисления длины введённой строки ";
+    QTest::newRow("LabelAutor") << "LabelAutor" << QRect(8, 64, 121, 25) << "Корвелин ";
+    QTest::newRow("ButtonClose") << "ButtonClose" << QRect(160, 72, 81, 25) << "Закрыть";
+}
+
+void TestFormAbout::layout()
+{
+    QFETCH(QString, control);
+    QFETCH(QRect, geometry);
+    QFETCH(QString, caption);
+    ProgramSession session;
+    QCOMPARE(FormAbout->Caption(), QStringLiteral("О программе"));
+    QCOMPARE(FormAbout->pos(), QPoint(335, 154));
+    QCOMPARE(FormAbout->size(), QSize(253, 112));
+    QCOMPARE(FormAbout->minimumSize(), FormAbout->maximumSize());
+    const Qt::WindowFlags flags = FormAbout->windowFlags();
+    QCOMPARE(flags & Qt::WindowType_Mask, Qt::Tool);
+    QVERIFY(flags & Qt::WindowCloseButtonHint);
+    QVERIFY(!(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
+
+    auto *widget = FormAbout->findChild<QWidget *>(control);
+    QVERIFY(widget);
+    QCOMPARE(widget->geometry(), geometry);
+    QCOMPARE(widget->property("text").toString(), caption);
+    if (auto *label = qobject_cast<QLabel *>(widget))
+        QVERIFY(label->wordWrap());
+}
+
+void TestFormAbout::mainWindowTakesNoInputWhileOpen()
+{
+    ProgramSession session;
+    QSignalSpy exits(FormGeneral->ButtonExit, &QPushButton::clicked);
+    QSignalSpy options(FormGeneral->ButtonOptions, &QPushButton::clicked);
+    bool focusOnClose = false;
+    bool mainStillShown = false;
+    const ModalRun run = openAbout([&] {
+        focusOnClose = QApplication::focusWidget() == FormAbout->ButtonClose;
+        clickWindowAt(FormGeneral->ButtonExit);
+        clickWindowAt(FormGeneral->ButtonOptions);
+        clickWindowAt(FormGeneral->EditIn);
+        QTest::keyClick(FormGeneral->windowHandle(), Qt::Key_A);
+        QCoreApplication::processEvents();
+        mainStillShown = FormGeneral->isVisible();
+        FormAbout->ButtonClose->click();
+    });
+    QVERIFY(run.opened);
+    QVERIFY(run.endedByClosing);
+    QVERIFY(focusOnClose);
+    QVERIFY(mainStillShown);
+    QCOMPARE(exits.size(), 0);
+    QCOMPARE(options.size(), 0);
+    QCOMPARE(FormGeneral->EditIn->text(), QString());
+
+    // Usable again once it is closed.
+    clickWindowAt(FormGeneral->EditIn);
+    QTest::keyClick(FormGeneral->windowHandle(), Qt::Key_A);
+    QCOMPARE(FormGeneral->EditIn->text(), QStringLiteral("a"));
+}
+
+void TestFormAbout::closing_data()
+{
+    QTest::addColumn<bool>("byCloseBox");
+    QTest::newRow("Закрыть") << false;
+    QTest::newRow("close box") << true;
+}
+
+void TestFormAbout::closing()
+{
+    QFETCH(bool, byCloseBox);
+    ProgramSession session;
+    int result = -1;
+    QTimer::singleShot(0, FormAbout, [&] {
+        if (byCloseBox)
+            FormAbout->windowHandle()->close();
+        else
+            clickWindowAt(FormAbout->ButtonClose);
+    });
+    QTimer::singleShot(5000, FormAbout, [] { FormAbout->hide(); });
+    result = FormAbout->ShowModal();
+    QCOMPARE(result, int(TForm::mrCancel));
+    QVERIFY(!FormAbout->isVisible());
+    QVERIFY(!FormAbout->IsModal());
+    QVERIFY(FormGeneral->isVisible());
+    QTRY_COMPARE(QApplication::activeWindow(), FormGeneral); // active again, as before
+}
+
+void TestFormAbout::reopeningShowsTheSameWindow()
+{
+    ProgramSession session;
+    TFormAbout *const first = FormAbout;
+    QList<QWidget *> controls;
+    auto snapshot = [&] {
+        QString all;
+        for (QWidget *control : FormAbout->findChildren<QWidget *>())
+            all += control->objectName() + '=' + control->property("text").toString() + ';';
+        return all + FormAbout->Caption();
+    };
+    const QString before = snapshot();
+    controls = FormAbout->findChildren<QWidget *>();
+    for (int showing = 0; showing < 3; ++showing) {
+        QString during;
+        const ModalRun run = openAbout([&] {
+            during = snapshot();
+            FormAbout->ButtonClose->click();
+        });
+        QVERIFY(run.opened && run.endedByClosing);
+        QCOMPARE(during, before);
+    }
+    QCOMPARE(FormAbout, first);
+    QCOMPARE(FormAbout->findChildren<QWidget *>(), controls);
+}
+
+void TestFormAbout::colourSetWhileHiddenShowsNextTime()
+{
+    ProgramSession session;
+    const QColor system = QApplication::palette().color(QPalette::Button);
+    FormAbout->SetColor(clRed);
+    QImage shown;
+    const ModalRun run = openAbout([&] {
+        shown = FormAbout->grab().toImage();
+        FormAbout->ButtonClose->click();
+    });
+    QVERIFY(run.opened);
+    QCOMPARE(FormAbout->Color(), clRed);
+    // The window, and the labels' backgrounds: pure red.
+    for (QWidget *area : {static_cast<QWidget *>(FormAbout), static_cast<QWidget *>(FormAbout->LabelInfo),
+                          static_cast<QWidget *>(FormAbout->LabelAutor)}) {
+        const QPoint corner = area->mapTo(FormAbout, QPoint(area->width() - 2, area->height() - 2));
+        QCOMPARE(shown.pixelColor(corner), QColor(255, 0, 0));
+    }
+    // The button keeps the system's face colour.
+    const QPoint face = FormAbout->ButtonClose->geometry().center() + QPoint(0, 6);
+    QVERIFY(shown.pixelColor(face) != QColor(255, 0, 0));
+    QVERIFY(qAbs(shown.pixelColor(face).lightness() - system.lightness()) < 24);
+}
+
+QTEST_MAIN(TestFormAbout)
+#include "tst_formabout.moc"
