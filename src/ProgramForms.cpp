@@ -2,10 +2,12 @@
 
 #include "TApplication.h"
 #include "Unit1.h"
+#include "Unit2.h"
 #include "Unit3.h"
 
 void createProgramForms(TApplication &application)
 {
     application.CreateForm(FormGeneral);
+    application.CreateForm(FormOptions);
     application.CreateForm(FormAbout);
 }

@@ -1,13 +1,16 @@
 #include "TForm.h"
 
+#include "ControlStyle.h"
 #include "TApplication.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QEventLoop>
+#include <QGroupBox>
 #include <QIcon>
 #include <QLabel>
 #include <QPointer>
+#include <QRadioButton>
 
 TForm::TForm(QWidget *parent)
     : QWidget(parent)
@@ -102,6 +105,21 @@ void TForm::FinishCreate()
     for (QLabel *label : findChildren<QLabel *>())
         if (label->property("AutoSize").toBool())
             label->adjustSize();
+    if (findChild<QGroupBox *>() || findChild<QRadioButton *>()) {
+        auto *style = new ControlStyle;
+        style->setParent(this);
+        for (QWidget *control : findChildren<QWidget *>())
+            if (qobject_cast<QGroupBox *>(control) || qobject_cast<QRadioButton *>(control))
+                control->setStyle(style);
+    }
+    // Of a group of radio buttons only the selected one is reached by Tab.
+    for (QRadioButton *radio : findChildren<QRadioButton *>()) {
+        auto followSelection = [radio](bool checked) {
+            radio->setFocusPolicy(checked ? Qt::StrongFocus : Qt::ClickFocus);
+        };
+        followSelection(radio->isChecked());
+        connect(radio, &QRadioButton::toggled, radio, followSelection);
+    }
     emit Create();
 }
 

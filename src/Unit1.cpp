@@ -1,6 +1,7 @@
 #include "Unit1.h"
 
 #include "CharacterCount.h"
+#include "Unit2.h"
 #include "Unit3.h"
 #include "ui_FormGeneral.h"
 
@@ -44,4 +45,5 @@ void TFormGeneral::ButtonAboutClick()
 
 void TFormGeneral::ButtonOptionsClick()
 {
+    FormOptions->Show();
 }

@@ -2,10 +2,12 @@
 // mouse and a keyboard as a person would.
 #include "ProgramSession.h"
 #include "XDisplay.h"
+#include "Unit2.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScreen>
 
 namespace {
@@ -80,6 +82,8 @@ private slots:
     void userSession_data();
     void userSession();
     void aboutIsModalUnderRealClicks();
+    void optionsUnderRealKeyboard();
+    void closingTheMainWindowWithOptionsOpen();
 };
 
 void TestDesktop::mainWindowOnScreen()
@@ -157,6 +161,51 @@ void TestDesktop::aboutIsModalUnderRealClicks()
     QTRY_COMPARE(XDisplay::output({"xdotool", "getactivewindow"}).trimmed(), program.window);
     QCOMPARE(program.process.state(), QProcess::Running);
     XDisplay::click(uncovered);
+    QVERIFY2(program.endedWithStatusZero(), "the program did not end with status 0");
+}
+
+void TestDesktop::optionsUnderRealKeyboard()
+{
+    ProgramSession session;
+    QVERIFY(session.exposed);
+    XDisplay::click(FormGeneral->ButtonOptions->mapToGlobal(FormGeneral->ButtonOptions->rect().center()));
+    QTRY_VERIFY(FormOptions->isVisible() && FormOptions->isActiveWindow());
+
+    // The whole frame, as the window manager drew it, has the designed size.
+    QRect frame;
+    QTRY_COMPARE((frame = XDisplay::frame(windowId(FormOptions), FormOptions->size())), QRect(312, 143, 336, 219));
+    QVERIFY(FormOptions->size() != QSize(336, 219)); // the frame took its share
+
+    QTRY_COMPARE(QApplication::focusWidget(), FormOptions->RadioButton4);
+    const QList<QWidget *> tabs = {FormOptions->EditCaption, FormOptions->ButtonClose, FormOptions->ButtonIzmen,
+                                   FormOptions->RadioButton4};
+    for (QWidget *next : tabs) {
+        XDisplay::key("Tab");
+        QTRY_COMPARE(QApplication::focusWidget(), next);
+    }
+    // Selecting another radio button by a click makes it the group's one tab stop.
+    XDisplay::click(FormOptions->RadioButton2->mapToGlobal(QPoint(FormOptions->RadioButton2->width() - 10, 12)));
+    QTRY_VERIFY(FormOptions->RadioButton2->isChecked());
+    for (QWidget *next : QList<QWidget *>{FormOptions->EditCaption, FormOptions->ButtonClose,
+                                          FormOptions->ButtonIzmen, FormOptions->RadioButton2}) {
+        XDisplay::key("Tab");
+        QTRY_COMPARE(QApplication::focusWidget(), next);
+    }
+    XDisplay::key("Down");
+    QTRY_VERIFY(FormOptions->RadioButton3->isChecked());
+    QVERIFY(!FormOptions->RadioButton2->isChecked());
+    XDisplay::key("Return Escape");
+    QTest::qWait(200);
+    QVERIFY(FormOptions->isVisible()); // no button took Enter or Escape
+}
+
+void TestDesktop::closingTheMainWindowWithOptionsOpen()
+{
+    RunningProgram program;
+    QVERIFY2(program.ready, "the program showed no framed main window");
+    XDisplay::click(program.at(program.layout.ButtonOptions));
+    QVERIFY2(!XDisplay::findWindow(QStringLiteral("Опции")).isEmpty(), "Опции did not open");
+    XDisplay::click(XDisplay::closeBox(XDisplay::frame(program.window, program.layout.size())));
     QVERIFY2(program.endedWithStatusZero(), "the program did not end with status 0");
 }
 

@@ -1,0 +1,37 @@
+#include "ControlStyle.h"
+
+#include <QApplication>
+#include <QGroupBox>
+#include <QPainter>
+#include <QStyleFactory>
+#include <QStyleOption>
+#include <qdrawutil.h>
+
+ControlStyle::ControlStyle()
+    : QProxyStyle(QStyleFactory::create(QApplication::style()->name()))
+{
+}
+
+void ControlStyle::drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
+                                 const QWidget *widget) const
+{
+    if (element == PE_FrameGroupBox) {
+        // An etched line around the group, below its title, its inside left to the window.
+        QRect frame = option->rect.adjusted(0, 0, -1, -1);
+        const auto *group = qobject_cast<const QGroupBox *>(widget);
+        if (group && !group->title().isEmpty())
+            frame.setTop(frame.top() + 3
+                         + qMax(option->fontMetrics.height(),
+                                proxy()->pixelMetric(PM_ExclusiveIndicatorHeight, option, widget)));
+        qDrawShadeRect(painter, frame, option->palette, true, 1, 0);
+        return;
+    }
+    QProxyStyle::drawPrimitive(element, option, painter, widget);
+}
+
+QRect ControlStyle::subElementRect(SubElement element, const QStyleOption *option, const QWidget *widget) const
+{
+    if (element == SE_RadioButtonClickRect)
+        return option->rect;
+    return QProxyStyle::subElementRect(element, option, widget);
+}

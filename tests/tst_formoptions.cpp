@@ -1,0 +1,347 @@
+// The Options window on the offscreen platform: its layout, the radio group,
+// and what "Ок" and "Отмена" do to the program's windows, seen in their pixels.
+#include "ProgramSession.h"
+#include "Unit2.h"
+#include "Unit3.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QTimer>
+#include <QWindow>
+
+namespace {
+
+QList<QRadioButton *> radioButtons()
+{
+    return {FormOptions->RadioButton1, FormOptions->RadioButton2, FormOptions->RadioButton3,
+            FormOptions->RadioButton4};
+}
+
+int selectedCount()
+{
+    int selected = 0;
+    for (QRadioButton *radio : radioButtons())
+        selected += radio->isChecked();
+    return selected;
+}
+
+void openOptions()
+{
+    QTest::mouseClick(FormGeneral->ButtonOptions, Qt::LeftButton);
+    QVERIFY(QTest::qWaitForWindowExposed(FormOptions));
+}
+
+// A pixel near a control's bottom right corner, inside its frame, away from its text.
+QColor pixelInside(const QImage &image, QWidget *window, QWidget *control, int inset = 3)
+{
+    return image.pixelColor(control->mapTo(window, QPoint(control->width() - inset, control->height() - inset)));
+}
+
+struct Rendered {
+    QImage general, options, about;
+};
+
+Rendered renderAll()
+{
+    return {FormGeneral->grab().toImage(), FormOptions->grab().toImage(), FormAbout->grab().toImage()};
+}
+
+// The window backgrounds and every control that shows the window's colour.
+QList<QColor> windowColouredPixels(const Rendered &shot)
+{
+    QList<QColor> pixels = {shot.general.pixelColor(400, 140), shot.options.pixelColor(300, 100),
+                            shot.about.pixelColor(245, 8)};
+    for (QWidget *label : {FormGeneral->LabelEdit, FormGeneral->LabelOut})
+        pixels << pixelInside(shot.general, FormGeneral, label);
+    for (QWidget *control : std::initializer_list<QWidget *>{FormOptions->Label1, FormOptions->RadioButton1,
+                                                             FormOptions->RadioButton4})
+        pixels << pixelInside(shot.options, FormOptions, control);
+    pixels << pixelInside(shot.options, FormOptions, FormOptions->GroupBox1, 8);
+    for (QWidget *label : {FormAbout->LabelInfo, FormAbout->LabelAutor})
+        pixels << pixelInside(shot.about, FormAbout, label);
+    return pixels;
+}
+
+// Buttons' faces and input fields' backgrounds.
+QList<QColor> systemColouredPixels(const Rendered &shot)
+{
+    auto face = [](const QImage &image, QWidget *window, QWidget *button) {
+        return image.pixelColor(button->mapTo(window, QPoint(4, button->height() / 2)));
+    };
+    return {face(shot.general, FormGeneral, FormGeneral->ButtonExit),
+            face(shot.options, FormOptions, FormOptions->ButtonIzmen),
+            face(shot.about, FormAbout, FormAbout->ButtonClose),
+            pixelInside(shot.general, FormGeneral, FormGeneral->EditIn),
+            pixelInside(shot.options, FormOptions, FormOptions->EditCaption)};
+}
+
+} // namespace
+
+class TestFormOptions : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void startsHidden();
+    void layout_data();
+    void layout();
+    void resizingKeepsControlsInPlace();
+    void radioGroup();
+    void tabOrderVisitsTheSelectedRadioOnly();
+    void enterAndEscapeTriggerNoButton();
+    void okAppliesTheColour_data();
+    void okAppliesTheColour();
+    void okUntouchedKeepsTheCaption();
+    void emptiedCaptionGivesAnEmptyCaption();
+    void cancelChangesNothingButKeepsTheChoice();
+    void openingAgainResetsNothing();
+    void closingTheMainWindowEndsTheProgram();
+};
+
+void TestFormOptions::startsHidden()
+{
+    ProgramSession session;
+    QVERIFY(FormOptions && !FormOptions->isVisible());
+    QVERIFY(FormAbout && !FormAbout->isVisible());
+    QVERIFY(FormGeneral->isVisible());
+}
+
+void TestFormOptions::layout_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QRect>("geometry");
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("GroupBox1") << "GroupBox1" << QRect(8, 8, 153, 161) << "Цвет главной формы";
+    QTest::newRow("RadioButton1") << "RadioButton1" << QRect(8, 24, 137, 25) << "Белый";
+    QTest::newRow("RadioButton2") << "RadioButton2" << QRect(8, 56, 129, 25) << "Красный";
+    QTest::newRow("RadioButton3") << "RadioButton3" << QRect(8, 88, 129, 25) << "Голубой";
+    QTest::newRow("RadioButton4") << "RadioButton4" << QRect(8, 120, 137, 25) << "Жёлтый";
+    QTest::newRow("EditCaption") << "EditCaption" << QRect(176, 40, 145, 21) << "Форма 1";
+    QTest::newRow("ButtonClose") << "ButtonClose" << QRect(176, 136, 65, 25) << "Отмена";
+    QTest::newRow("ButtonIzmen") << "ButtonIzmen" << QRect(256, 136, 65, 25) << "Ок";
+    QTest::newRow("Label1 at its place") << "Label1" << QRect(176, 16, 0, 0) << "Заголоввок главного окна";
+}
+
+void TestFormOptions::layout()
+{
+    QFETCH(QString, control);
+    QFETCH(QRect, geometry);
+    QFETCH(QString, caption);
+    ProgramSession session;
+    openOptions();
+    QCOMPARE(FormOptions->Caption(), QStringLiteral("Опции"));
+    QCOMPARE(FormOptions->frameGeometry(), QRect(312, 143, 336, 219)); // no frame offscreen
+    QVERIFY(FormOptions->minimumSize() != FormOptions->maximumSize()); // resizable
+
+    auto *widget = FormOptions->findChild<QWidget *>(control);
+    QVERIFY(widget);
+    if (auto *label = qobject_cast<QLabel *>(widget)) {
+        QCOMPARE(label->pos(), geometry.topLeft());
+        QCOMPARE(label->size(), label->sizeHint());
+        QCOMPARE(label->text(), caption);
+        return;
+    }
+    QCOMPARE(widget->geometry(), geometry);
+    const QString text = qobject_cast<QGroupBox *>(widget) ? qobject_cast<QGroupBox *>(widget)->title()
+                                                          : widget->property("text").toString();
+    QCOMPARE(text, caption);
+    if (qobject_cast<QRadioButton *>(widget))
+        QCOMPARE(widget->parentWidget(), FormOptions->GroupBox1);
+}
+
+void TestFormOptions::resizingKeepsControlsInPlace()
+{
+    ProgramSession session;
+    openOptions();
+    QList<QRect> before;
+    const auto controls = FormOptions->findChildren<QWidget *>();
+    for (QWidget *control : controls)
+        before << control->geometry();
+    for (QSize size : {QSize(500, 400), QSize(200, 120)}) {
+        FormOptions->resize(size);
+        QCOMPARE(FormOptions->size(), size);
+        for (int i = 0; i < controls.size(); ++i)
+            QCOMPARE(controls[i]->geometry(), before[i]);
+    }
+}
+
+void TestFormOptions::radioGroup()
+{
+    ProgramSession session;
+    openOptions();
+    QVERIFY(FormOptions->RadioButton4->isChecked());
+    QCOMPARE(selectedCount(), 1);
+    QCOMPARE(QApplication::focusWidget(), FormOptions->RadioButton4);
+
+    for (QRadioButton *radio : radioButtons() + radioButtons()) {
+        QTest::mouseClick(radio, Qt::LeftButton);
+        QVERIFY(radio->isChecked());
+        QCOMPARE(selectedCount(), 1);
+        for (QRadioButton *other : radioButtons())
+            QCOMPARE(bool(other->focusPolicy() & Qt::TabFocus), other == radio);
+    }
+    // Arrow keys move the selection within the group as well.
+    FormOptions->RadioButton2->click();
+    FormOptions->RadioButton2->setFocus();
+    QTest::keyClick(FormOptions->RadioButton2, Qt::Key_Down);
+    QCOMPARE(selectedCount(), 1);
+    QVERIFY(FormOptions->RadioButton3->isChecked());
+    QVERIFY(FormOptions->RadioButton3->focusPolicy() & Qt::TabFocus);
+}
+
+void TestFormOptions::tabOrderVisitsTheSelectedRadioOnly()
+{
+    ProgramSession session;
+    openOptions();
+    FormOptions->RadioButton2->click();
+    FormOptions->RadioButton2->setFocus();
+    const QList<QWidget *> expected = {FormOptions->EditCaption, FormOptions->ButtonClose,
+                                       FormOptions->ButtonIzmen, FormOptions->RadioButton2,
+                                       FormOptions->EditCaption};
+    for (QWidget *next : expected) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), next);
+    }
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    QCOMPARE(QApplication::focusWidget(), FormOptions->RadioButton2);
+}
+
+void TestFormOptions::enterAndEscapeTriggerNoButton()
+{
+    ProgramSession session;
+    openOptions();
+    QSignalSpy ok(FormOptions->ButtonIzmen, &QPushButton::clicked);
+    QSignalSpy cancel(FormOptions->ButtonClose, &QPushButton::clicked);
+    for (QWidget *focus : std::initializer_list<QWidget *>{FormOptions->RadioButton4, FormOptions->EditCaption}) {
+        focus->setFocus();
+        for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape})
+            QTest::keyClick(focus, key);
+    }
+    QCOMPARE(ok.size(), 0);
+    QCOMPARE(cancel.size(), 0);
+    QVERIFY(FormOptions->isVisible());
+}
+
+void TestFormOptions::okAppliesTheColour_data()
+{
+    QTest::addColumn<int>("choice");
+    QTest::addColumn<TColor>("colour");
+    QTest::addColumn<QColor>("onScreen");
+    QTest::newRow("Белый") << 0 << clWhite << QColor(255, 255, 255);
+    QTest::newRow("Красный") << 1 << clRed << QColor(255, 0, 0);
+    QTest::newRow("Голубой") << 2 << clAqua << QColor(0, 255, 255);
+    QTest::newRow("Жёлтый") << 3 << clYellow << QColor(255, 255, 0);
+}
+
+void TestFormOptions::okAppliesTheColour()
+{
+    QFETCH(int, choice);
+    QFETCH(TColor, colour);
+    QFETCH(QColor, onScreen);
+    ProgramSession session;
+    const Rendered before = renderAll();
+    openOptions();
+    QTest::mouseClick(radioButtons()[choice], Qt::LeftButton);
+    QTest::mouseClick(FormOptions->ButtonIzmen, Qt::LeftButton);
+
+    QVERIFY(!FormOptions->isVisible());
+    for (TForm *window : std::initializer_list<TForm *>{FormGeneral, FormOptions, FormAbout})
+        QCOMPARE(window->Color(), colour);
+    const Rendered after = renderAll();
+    for (const QColor &pixel : windowColouredPixels(after))
+        QCOMPARE(pixel, onScreen);
+    // Buttons and input fields keep the system's colours.
+    QCOMPARE(systemColouredPixels(after), systemColouredPixels(before));
+    QCOMPARE(FormOptions->Caption(), QStringLiteral("Опции"));
+    QCOMPARE(FormAbout->Caption(), QStringLiteral("О программе"));
+}
+
+void TestFormOptions::okUntouchedKeepsTheCaption()
+{
+    ProgramSession session;
+    openOptions();
+    QTest::mouseClick(FormOptions->ButtonIzmen, Qt::LeftButton);
+    QCOMPARE(FormGeneral->Caption(), QStringLiteral("Форма 1"));
+    QCOMPARE(FormGeneral->Color(), clYellow);
+    QCOMPARE(static_cast<std::uint32_t>(FormGeneral->Color()), 0x0000FFFFu);
+    QCOMPARE(FormGeneral->grab().toImage().pixelColor(400, 140), QColor(255, 255, 0));
+}
+
+void TestFormOptions::emptiedCaptionGivesAnEmptyCaption()
+{
+    ProgramSession session;
+    openOptions();
+    FormOptions->EditCaption->setFocus();
+    QTest::keySequence(FormOptions->EditCaption, QKeySequence::SelectAll);
+    QTest::keyClick(FormOptions->EditCaption, Qt::Key_Delete);
+    QCOMPARE(FormGeneral->Caption(), QStringLiteral("Форма 1")); // nothing before Ок
+    QTest::mouseClick(FormOptions->ButtonIzmen, Qt::LeftButton);
+    QCOMPARE(FormGeneral->Caption(), QString());
+
+    // Taken exactly as typed, spaces included.
+    openOptions();
+    typeText(FormOptions->EditCaption, QStringLiteral("  Моя форма "));
+    QTest::mouseClick(FormOptions->ButtonIzmen, Qt::LeftButton);
+    QCOMPARE(FormGeneral->Caption(), QStringLiteral("  Моя форма "));
+}
+
+void TestFormOptions::cancelChangesNothingButKeepsTheChoice()
+{
+    ProgramSession session;
+    const Rendered before = renderAll();
+    openOptions();
+    QTest::mouseClick(FormOptions->RadioButton3, Qt::LeftButton);
+    FormOptions->EditCaption->setText(QStringLiteral("Новая"));
+    QTest::mouseClick(FormOptions->ButtonClose, Qt::LeftButton);
+
+    QVERIFY(!FormOptions->isVisible());
+    for (TForm *window : std::initializer_list<TForm *>{FormGeneral, FormOptions, FormAbout})
+        QCOMPARE(window->Color(), clBtnFace);
+    QCOMPARE(windowColouredPixels(renderAll()), windowColouredPixels(before));
+    QCOMPARE(FormGeneral->Caption(), QStringLiteral("Форма 1"));
+
+    // The next showing presents what was left, and a later Ок applies it.
+    openOptions();
+    QVERIFY(FormOptions->RadioButton3->isChecked());
+    QCOMPARE(FormOptions->EditCaption->text(), QStringLiteral("Новая"));
+    QTest::mouseClick(FormOptions->ButtonIzmen, Qt::LeftButton);
+    QCOMPARE(FormGeneral->Color(), clAqua);
+    QCOMPARE(FormGeneral->Caption(), QStringLiteral("Новая"));
+}
+
+void TestFormOptions::openingAgainResetsNothing()
+{
+    ProgramSession session;
+    openOptions();
+    TFormOptions *const window = FormOptions;
+    QTest::mouseClick(FormOptions->RadioButton1, Qt::LeftButton);
+    FormOptions->EditCaption->setText(QStringLiteral("Черновик"));
+    FormGeneral->activateWindow();
+    QTRY_COMPARE(QApplication::activeWindow(), FormGeneral); // the main window stays usable
+    typeText(FormGeneral->EditIn, QStringLiteral("ок"));
+    QCOMPARE(FormGeneral->LabelOut->text(), QStringLiteral("Длина строки=2"));
+
+    QTest::mouseClick(FormGeneral->ButtonOptions, Qt::LeftButton);
+    QCOMPARE(FormOptions, window);
+    QVERIFY(FormOptions->isVisible());
+    QTRY_COMPARE(QApplication::activeWindow(), FormOptions); // brought to the front
+    QVERIFY(FormOptions->RadioButton1->isChecked());
+    QCOMPARE(FormOptions->EditCaption->text(), QStringLiteral("Черновик"));
+    QCOMPARE(FormGeneral->Color(), clBtnFace);
+}
+
+void TestFormOptions::closingTheMainWindowEndsTheProgram()
+{
+    ProgramSession session;
+    openOptions();
+    QTimer::singleShot(0, FormGeneral, [] { QTest::mouseClick(FormGeneral->ButtonExit, Qt::LeftButton); });
+    QTimer::singleShot(5000, qApp, [] { QCoreApplication::exit(99); });
+    QCOMPARE(session.application.Run(), 0);
+}
+
+QTEST_MAIN(TestFormOptions)
+#include "tst_formoptions.moc"
