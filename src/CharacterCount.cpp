@@ -4,9 +4,21 @@
 
 #include <unicode/ubrk.h>
 
+#include <array>
+#include <cstdint>
 #include <memory>
 
 namespace {
+
+// One bit per UTF-16 unit: set where the unit stands alone and is not CR, so
+// that one bit test per unit tells whether a text needs no more than its length.
+constexpr std::array<std::uint64_t, 1024> aloneBits = [] {
+    std::array<std::uint64_t, 1024> bits{};
+    for (unsigned unit = 0; unit < 0x10000; ++unit)
+        if (standsAlone(char16_t(unit)) && unit != u'\r')
+            bits[unit >> 6] |= std::uint64_t(1) << (unit & 63);
+    return bits;
+}();
 
 struct BreakIteratorCloser {
     void operator()(UBreakIterator *iterator) const { ubrk_close(iterator); }
@@ -46,16 +58,12 @@ qsizetype countCharacters(QStringView text)
     const qsizetype length = text.size();
     const char16_t *units = text.utf16();
 
-    // Most texts hold only characters that stand alone: one per unit, but CR LF.
-    bool allAlone = true;
+    // Most texts hold only characters that stand alone: one per unit.
+    std::uint64_t allAlone = 1;
     for (qsizetype i = 0; i < length; ++i)
-        allAlone &= standsAlone(units[i]);
-    if (allAlone) {
-        qsizetype crlf = 0;
-        for (qsizetype i = 1; i < length; ++i)
-            crlf += units[i - 1] == u'\r' && units[i] == u'\n';
-        return length - crlf;
-    }
+        allAlone &= aloneBits[units[i] >> 6] >> (units[i] & 63);
+    if (allAlone)
+        return length;
 
     // Otherwise a break is certain between two units that stand alone (but CR LF);
     // each stretch of other units goes to the break iterator together with the
@@ -70,8 +78,15 @@ qsizetype countCharacters(QStringView text)
             continue;
         }
         const qsizetype stretch = i;
-        while (i < length && !standsAlone(units[i]))
-            ++i;
+        bool onlyMarks = true;
+        for (; i < length && !standsAlone(units[i]); ++i)
+            onlyMarks &= isCombiningMark(units[i]);
+        if (onlyMarks) {
+            // Marks join what stands before them, unless that is a control;
+            // a break follows the last of them.
+            count += (stretch > 0 && isControl(units[stretch - 1])) + (i < length);
+            continue;
+        }
         count += innerBreaks(text, stretch > 0 ? stretch - 1 : 0, i < length ? i + 1 : length);
     }
     return count;

@@ -21,3 +21,18 @@ constexpr bool standsAlone(char16_t unit)
         || (unit >= 0x3400 && unit < 0x4DC0)          // CJK extension A
         || (unit >= 0x4E00 && unit < 0xA000);         // CJK unified ideographs
 }
+
+// True for a combining mark of the Latin, Greek and Cyrillic letters: it joins
+// the character before it, and a break always follows it before a unit that
+// stands alone.
+constexpr bool isCombiningMark(char16_t unit)
+{
+    return (unit >= 0x0300 && unit < 0x0370) || (unit >= 0x0483 && unit < 0x048A);
+}
+
+// True for a unit that stands alone and is a control: nothing joins it, not
+// even a combining mark after it.
+constexpr bool isControl(char16_t unit)
+{
+    return unit < 0x0020 || (unit >= 0x007F && unit < 0x00A0) || unit == 0x00AD;
+}

@@ -129,6 +129,8 @@ void TestCharacterCount::lettersWithMarks_data()
     QTest::newRow("Cyrillic with titlo") << QStringLiteral("а\u0483б") << 2;
     QTest::newRow("copyright joined to an emoji") << QStringLiteral("x\u00A9\u200D\u00A9y") << 3;
     QTest::newRow("mark at the very start") << QStringLiteral("\u0301аб") << 3;
+    QTest::newRow("marks after a control") << QStringLiteral("а\t\u0301\u0302б") << 4;
+    QTest::newRow("marks after an emoji, then a joiner") << fromCodePoints({0x1F600, 0x0301, 0x200D, 0x1F600}) << 1;
     QTest::newRow("lone surrogate") << QStringLiteral("а") + QChar(0xD800) + QStringLiteral("б") << 3;
     QTest::newRow("Hangul syllable from jamo") << QStringLiteral("\u1100\u1161\u11A8") << 1;
 }
@@ -147,10 +149,14 @@ void TestCharacterCount::loneCharactersNeverJoin()
         if (!standsAlone(char16_t(c)))
             continue;
         const auto kind = u_getIntPropertyValue(UChar32(c), UCHAR_GRAPHEME_CLUSTER_BREAK);
-        const bool joinsNothing = kind == U_GCB_OTHER || kind == U_GCB_CONTROL || kind == U_GCB_LF
-                                  || kind == U_GCB_CR;
-        QVERIFY2(joinsNothing, qPrintable(QStringLiteral("U+%1 has break class %2")
-                                              .arg(uint(c), 4, 16, QLatin1Char('0')).arg(kind)));
+        const bool control = kind == U_GCB_CONTROL || kind == U_GCB_LF || kind == U_GCB_CR;
+        const QString name = QStringLiteral("U+%1, break class %2").arg(uint(c), 4, 16, QLatin1Char('0')).arg(kind);
+        QVERIFY2(kind == U_GCB_OTHER || control, qPrintable(name));
+        QVERIFY2(isControl(char16_t(c)) == control, qPrintable(name));
+    }
+    for (char32_t c = 0; c <= 0xFFFF; ++c) {
+        if (isCombiningMark(char16_t(c)))
+            QCOMPARE(u_getIntPropertyValue(UChar32(c), UCHAR_GRAPHEME_CLUSTER_BREAK), int(U_GCB_EXTEND));
     }
 }
 
@@ -160,7 +166,8 @@ void TestCharacterCount::mixedTextsAgreeWithBreakIterator()
     const QStringList pieces = {
         QStringLiteral("а"), QStringLiteral("Z"), QStringLiteral(" "), QStringLiteral("\r"),
         QStringLiteral("\n"), QStringLiteral("\u00A9"), QStringLiteral("\u4E2D"),
-        QStringLiteral("\u0301"), QStringLiteral("\u200D"), QStringLiteral("\uFE0F"),
+        QStringLiteral("\u0301"), QStringLiteral("\u0489"), QStringLiteral("\t"), QStringLiteral("\u00AD"),
+        QStringLiteral("\u200D"), QStringLiteral("\uFE0F"),
         QStringLiteral("\u0915"), QStringLiteral("\u093F"), QStringLiteral("\u0600"),
         QStringLiteral("\u1100"), QStringLiteral("\u1161"), QStringLiteral("\uAC00"),
         fromCodePoints({0x1F1F7}), fromCodePoints({0x1F600}), fromCodePoints({0x1F3FD}),

@@ -1,0 +1,84 @@
+#pragma once
+
+// Measures a figure against its floor in the same run: the two alternate, round
+// by round, so that whatever else the machine does falls on both alike. Each
+// prints one tab-separated row: figure, its median, the floor's median, the
+// ratio, the goal.
+#include <QElapsedTimer>
+#include <QString>
+#include <QStringList>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+struct Comparison {
+    double subject = 0;
+    double floor = 0;
+    double ratio() const { return floor > 0 ? subject / floor : 0; }
+};
+
+inline double median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const size_t middle = values.size() / 2;
+    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+// Each sample function returns one measured value (nanoseconds, bytes...).
+inline Comparison alternate(int rounds, const std::function<double()> &subject, const std::function<double()> &floor)
+{
+    std::vector<double> subjects, floors;
+    for (int round = 0; round < rounds; ++round) {
+        if (round % 2) {
+            subjects.push_back(subject());
+            floors.push_back(floor());
+        } else {
+            floors.push_back(floor());
+            subjects.push_back(subject());
+        }
+    }
+    return {median(subjects), median(floors)};
+}
+
+// Nanoseconds that one call of `work` takes, timed over `repeat` calls.
+inline double nanosecondsPer(int repeat, const std::function<void()> &work)
+{
+    QElapsedTimer timer;
+    timer.start();
+    for (int i = 0; i < repeat; ++i)
+        work();
+    return double(timer.nsecsElapsed()) / repeat;
+}
+
+inline void report(const QString &figure, const Comparison &result, const QString &unit, double goal,
+                   const QString &goalText)
+{
+    std::printf("%s\t%.4g %s\t%.4g %s\t%.3f\t%s\t%s\n", qPrintable(figure), result.subject, qPrintable(unit),
+                result.floor, qPrintable(unit), result.ratio(), qPrintable(goalText),
+                result.ratio() <= goal ? "met" : "MISSED");
+    std::fflush(stdout);
+}
+
+// The texts measured: Russian prose, and a mix of everything a line can hold.
+inline QString benchmarkText(bool mixed, qsizetype units)
+{
+    const QStringList pieces = mixed
+        ? QStringList{QStringLiteral("Hello, "), QStringLiteral("привет "), QStringLiteral("👍🏽"),
+                      QStringLiteral("🇷🇺"), QStringLiteral(" e\u0301t\u00E9 "), QStringLiteral("中文字 "),
+                      QStringLiteral("ёж "), QStringLiteral("👨‍👩‍👧"), QStringLiteral(" naïve ")}
+        : QStringList{QStringLiteral("Съешь же ещё этих мягких французских булок, да выпей чаю. ")};
+    QString text;
+    for (qsizetype i = 0; text.size() < units; ++i) {
+        const QString &piece = pieces[i % pieces.size()];
+        if (text.size() + piece.size() > units) {
+            text += QString(units - text.size(), u'x'); // never split a character at the end
+            break;
+        }
+        text += piece;
+    }
+    return text;
+}
