@@ -57,8 +57,11 @@ inline double nanosecondsPer(int repeat, const std::function<void()> &work)
 inline void report(const QString &figure, const Comparison &result, const QString &unit, double goal,
                    const QString &goalText)
 {
-    std::printf("%s\t%.4g %s\t%.4g %s\t%.3f\t%s\t%s\n", qPrintable(figure), result.subject, qPrintable(unit),
-                result.floor, qPrintable(unit), result.ratio(), qPrintable(goalText),
+    auto shown = [&](double value) {
+        return QStringLiteral("%1 %2").arg(value, 0, 'f', value < 100 ? 1 : 0).arg(unit);
+    };
+    std::printf("%s\t%s\t%s\t%.3f\t%s\t%s\n", qPrintable(figure), qPrintable(shown(result.subject)),
+                qPrintable(shown(result.floor)), result.ratio(), qPrintable(goalText),
                 result.ratio() <= goal ? "met" : "MISSED");
     std::fflush(stdout);
 }

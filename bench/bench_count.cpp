@@ -56,10 +56,6 @@ int main(int argc, char **argv)
            alternate(rounds, [&] { return nanosecondsPer(repeat, [&] { sink = countCharacters(mixed); }); },
                      [&] { return nanosecondsPer(repeat, [&] { sink = breakIteratorPass(breaks, mixed); }); }),
            "ns", 1.0, "<= 1 x break iterator");
-    report("count, 32767 mixed vs plain pass",
-           alternate(rounds, [&] { return nanosecondsPer(repeat, [&] { sink = countCharacters(mixed); }); },
-                     [&] { return nanosecondsPer(repeat, [&] { sink = plainPass(mixed); }); }),
-           "ns", 1e9, "(for reference)");
     ubrk_close(breaks);
     return 0;
 }

@@ -2,10 +2,19 @@
 
 #include "TForm.h"
 
+#include <QPixmap>
+
+#include <malloc.h>
+
 #include <cstdio>
 #include <cstdlib>
 
 TApplication *Application = nullptr;
+
+namespace {
+// The icon, 32 x 32 pixels in 16 colours, compiled in from its XPM source.
+#include "icon.xpm"
+} // namespace
 
 namespace {
 
@@ -44,6 +53,13 @@ TApplication::~TApplication()
 
 void TApplication::Initialize()
 {
+    // Laying out a long line allocates and frees megabytes at every keystroke;
+    // the C library would hand that memory back to the kernel each time and
+    // take it again page by page. Keep it instead: typing stays as fast as the
+    // layout itself.
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TRIM_THRESHOLD, 64 << 20);
+
     if (!QCoreApplication::instance()) { // a test may have started the toolkit already
         const QtMessageHandler previous = qInstallMessageHandler(startupMessageHandler);
         app_ = std::make_unique<QApplication>(argc_, argv_);
@@ -52,6 +68,8 @@ void TApplication::Initialize()
 
     // Windows close to hide; only the main window's closing ends the program.
     QApplication::setQuitOnLastWindowClosed(false);
+    // Every window shows the program's icon.
+    QApplication::setWindowIcon(QPixmap(icon));
 }
 
 void TApplication::adopt(std::unique_ptr<TForm> form)

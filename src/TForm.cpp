@@ -6,8 +6,8 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QEventLoop>
+#include <QFontDatabase>
 #include <QGroupBox>
-#include <QIcon>
 #include <QLabel>
 #include <QPointer>
 #include <QRadioButton>
@@ -16,21 +16,23 @@ TForm::TForm(QWidget *parent)
     : QWidget(parent)
 {
     setFont(defaultFont());
-    setWindowIcon(QIcon(QStringLiteral(":/forms/icon.xpm")));
     SetColor(clBtnFace);
 }
 
 QFont TForm::defaultFont()
 {
-    // The designed font; where it is missing, a face of about the same widths.
-    static const bool substituted = [] {
-        QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
-                                   {QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"),
-                                    QStringLiteral("Arial")});
-        return true;
+    // The designed face or, where it is missing, one of about the same widths.
+    // Naming an installed face spares the font system a search for substitutes.
+    static const QString family = [] {
+        const QStringList faces = {QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"),
+                                   QStringLiteral("Arimo"), QStringLiteral("Arial")};
+        const QStringList installed = QFontDatabase::families();
+        for (const QString &face : faces)
+            if (installed.contains(face))
+                return face;
+        return faces.first();
     }();
-    Q_UNUSED(substituted);
-    QFont font(QStringLiteral("MS Sans Serif"));
+    QFont font(family);
     font.setPixelSize(11);
     font.setWeight(QFont::Normal);
     font.setItalic(false);

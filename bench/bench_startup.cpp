@@ -1,0 +1,92 @@
+// Start-up of the whole process, from exec to the first painted frame of the
+// main window, and its peak memory: the program against a bare Qt program
+// with the same six controls, run alternately.
+#include "Measure.h"
+
+#include <QByteArray>
+
+#include <cstring>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char **environ;
+
+namespace {
+
+struct Run {
+    double wallMicroseconds = 0;
+    double peakKilobytes = 0;
+};
+
+Run launch(const char *path)
+{
+    int out[2];
+    if (pipe(out) != 0)
+        std::exit(1);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    char *argv[] = {const_cast<char *>(path), nullptr};
+
+    timespec start{};
+    clock_gettime(CLOCK_MONOTONIC, &start);
+    pid_t child = 0;
+    if (posix_spawn(&child, path, &actions, nullptr, argv, environ) != 0) {
+        std::fprintf(stderr, "cannot start %s\n", path);
+        std::exit(1);
+    }
+    close(out[1]);
+    QByteArray printed;
+    char buffer[64];
+    for (ssize_t got; (got = read(out[0], buffer, sizeof buffer)) > 0;)
+        printed.append(buffer, got);
+    close(out[0]);
+    int status = 0;
+    rusage usage{};
+    wait4(child, &status, 0, &usage);
+    posix_spawn_file_actions_destroy(&actions);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || printed.trimmed().isEmpty()) {
+        std::fprintf(stderr, "%s did not reach its first paint\n", path);
+        std::exit(1);
+    }
+    const double painted = printed.trimmed().toDouble();
+    const double started = double(start.tv_sec) * 1e9 + double(start.tv_nsec);
+    return {(painted - started) / 1000, double(usage.ru_maxrss)};
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    const bool quick = argc > 1 && std::strcmp(argv[1], "--quick") == 0;
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    const int rounds = quick ? 1 : 61;
+    std::vector<Run> program, floor;
+    for (int round = 0; round < rounds; ++round) {
+        if (round % 2) {
+            program.push_back(launch(STARTUP_PROGRAM));
+            floor.push_back(launch(STARTUP_FLOOR));
+        } else {
+            floor.push_back(launch(STARTUP_FLOOR));
+            program.push_back(launch(STARTUP_PROGRAM));
+        }
+    }
+    auto medianOf = [](const std::vector<Run> &runs, double Run::*field) {
+        std::vector<double> values;
+        for (const Run &run : runs)
+            values.push_back(run.*field);
+        return median(values);
+    };
+    report("start-up, exec to first paint",
+           {medianOf(program, &Run::wallMicroseconds), medianOf(floor, &Run::wallMicroseconds)}, "us", 1.10,
+           "<= 1.10 x bare program");
+    report("start-up, peak memory", {medianOf(program, &Run::peakKilobytes), medianOf(floor, &Run::peakKilobytes)},
+           "KiB", 1.05, "<= 1.05 x bare program");
+    return 0;
+}

@@ -1,0 +1,14 @@
+// The program's own start-up sequence, ended after the main window's first paint.
+#include "FirstPaint.h"
+#include "ProgramForms.h"
+#include "TApplication.h"
+#include "Unit1.h"
+
+int main(int argc, char *argv[])
+{
+    TApplication application(argc, argv);
+    application.Initialize();
+    createProgramForms(application);
+    FirstPaint firstPaint(FormGeneral);
+    return application.Run();
+}
