@@ -87,8 +87,10 @@ void TForm::closeEvent(QCloseEvent *event)
 void TForm::hideEvent(QHideEvent *event)
 {
     QWidget::hideEvent(event);
-    if (modalLoop_)
+    if (modalLoop_) {
         modalLoop_->exit();
+        modalLoop_ = nullptr; // modal no longer, though the loop returns only later
+    }
 }
 
 void TForm::FinishCreate()
