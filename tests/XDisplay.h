@@ -62,12 +62,16 @@ public:
         return false;
     }
 
-    ~XDisplay()
+    ~XDisplay() { stop(); }
+
+    // Ends the window manager and the server, as when a display goes away.
+    void stop()
     {
-        for (pid_t child : {manager_, server_}) {
-            if (child > 0) {
-                kill(child, SIGTERM);
-                waitpid(child, nullptr, 0);
+        for (pid_t *child : {&manager_, &server_}) {
+            if (*child > 0) {
+                kill(*child, SIGKILL);
+                waitpid(*child, nullptr, 0);
+                *child = -1;
             }
         }
     }

@@ -35,10 +35,10 @@ QString windowId(QWidget *window) { return QString::number(window->winId()); }
 class RunningProgram
 {
 public:
-    RunningProgram()
+    explicit RunningProgram(const QStringList &arguments = {})
     {
         process.setProcessChannelMode(QProcess::ForwardedChannels);
-        process.start(QStringLiteral(PROGRAM_PATH), {});
+        process.start(QStringLiteral(PROGRAM_PATH), arguments);
         if (!process.waitForStarted())
             return;
         window = XDisplay::findWindow(QStringLiteral("Форма 1"));
@@ -106,22 +106,30 @@ void TestDesktop::mainWindowOnScreen()
 void TestDesktop::userSession_data()
 {
     QTest::addColumn<QString>("ending");
-    QTest::newRow("closed by the close box") << "close box";
-    QTest::newRow("closed by Закрыть") << "ButtonExit";
+    QTest::addColumn<QStringList>("arguments");
+    QTest::newRow("closed by the close box") << "close box" << QStringList();
+    QTest::newRow("closed by Закрыть") << "ButtonExit" << QStringList();
+    QTest::newRow("unknown arguments change nothing")
+        << "close box" << QStringList{"--frobnicate", "file.txt", "-x", "--", "ёж", ""};
 }
 
 void TestDesktop::userSession()
 {
     QFETCH(QString, ending);
-    RunningProgram program;
+    QFETCH(QStringList, arguments);
+    RunningProgram program(arguments);
     QVERIFY2(program.ready, "the program showed no framed main window");
+
+    // It starts as always: the count of an empty line.
+    QRect label;
+    const QImage empty = labelFor(QString(), &label);
+    QTRY_VERIFY(screenArea(label.translated(program.origin)) == empty);
 
     // Click into the field and type, as a user does.
     XDisplay::click(program.at(program.layout.EditIn));
     const QString typed = QStringLiteral("Привет, мир ёж");
     XDisplay::type(typed);
 
-    QRect label;
     const QImage expected = labelFor(typed, &label);
     QRect other;
     QVERIFY(labelFor(typed + "!", &other) != screenArea(other.translated(program.origin))); // pictures tell counts apart

@@ -1,4 +1,8 @@
-// Starting the built program where no window can be opened.
+// Starting the built program where no window can be opened, and losing the
+// display while it runs.
+#include "XDisplay.h"
+
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QTest>
 
@@ -9,6 +13,7 @@ class TestStartup : public QObject
 private slots:
     void noWindowSystem_data();
     void noWindowSystem();
+    void displayGoesAway();
 };
 
 void TestStartup::noWindowSystem_data()
@@ -40,6 +45,24 @@ void TestStartup::noWindowSystem()
     const QStringList lines = QString::fromUtf8(program.readAllStandardError()).split(u'\n', Qt::SkipEmptyParts);
     QCOMPARE(lines.size(), 1);
     QVERIFY2(lines.first().contains("cannot open a window"), qPrintable(lines.first()));
+}
+
+void TestStartup::displayGoesAway()
+{
+    XDisplay display;
+    QVERIFY2(display.start() && display.waitForWindowManager(), "cannot start Xvfb and openbox");
+    QProcess program;
+    program.start(QStringLiteral(PROGRAM_PATH), {});
+    QVERIFY(program.waitForStarted());
+    QVERIFY2(!XDisplay::findWindow(QStringLiteral("Форма 1")).isEmpty(), "the program showed no window");
+
+    display.stop();
+    QVERIFY2(program.waitForFinished(20000), "the program hangs without its display");
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit); // no abort, no core dump
+    QVERIFY(program.exitCode() != 0);
+    const QStringList lines = QString::fromUtf8(program.readAllStandardError()).split(u'\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 1);
+    QVERIFY2(lines.first().contains("X11 connection broke"), qPrintable(lines.first()));
 }
 
 QTEST_APPLESS_MAIN(TestStartup)
