@@ -68,6 +68,7 @@ void TApplication::Initialize()
 
     // Windows close to hide; only the main window's closing ends the program.
     QApplication::setQuitOnLastWindowClosed(false);
+    QGuiApplication::setDesktopFileName(QStringLiteral(APPLICATION_ID));
     // Every window shows the program's icon.
     QApplication::setWindowIcon(QPixmap(icon));
 }

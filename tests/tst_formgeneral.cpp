@@ -42,6 +42,7 @@ void TestFormGeneral::startState()
     QCOMPARE(FormGeneral->EditIn->maxLength(), 32767);
     QVERIFY(!FormGeneral->windowIcon().isNull());
     QCOMPARE(FormGeneral->windowIcon().pixmap(32, 32).size(), QSize(32, 32));
+    QCOMPARE(QGuiApplication::desktopFileName(), QStringLiteral(APPLICATION_ID));
 
     QWidgetList visible;
     for (QWidget *window : QApplication::topLevelWidgets())
