@@ -1,0 +1,162 @@
+#!/usr/bin/python3
+"""Reads the program's windows as a screen reader on Linux does, through
+AT-SPI from outside the process: a session bus, the accessibility bus, a real
+X server with a window manager, and the built program. Types into the field
+with real keys and reads the label's new text from the accessibility tree."""
+import os
+import subprocess
+import sys
+import time
+
+program = sys.argv[1]
+children = []
+
+
+def start(command, **options):
+    process = subprocess.Popen(command, stdout=options.pop("stdout", subprocess.DEVNULL),
+                               stderr=subprocess.DEVNULL, **options)
+    children.append(process)
+    return process
+
+
+def wait_for(what, check, seconds=15):
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        found = check()
+        if found:
+            return found
+        time.sleep(0.1)
+    raise AssertionError(f"timed out waiting for {what}")
+
+
+def run_session():
+    bus = start(["dbus-daemon", "--session", "--nofork", "--print-address=1"], stdout=subprocess.PIPE, text=True)
+    os.environ["DBUS_SESSION_BUS_ADDRESS"] = bus.stdout.readline().strip()
+
+    read_end, write_end = os.pipe()
+    start(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
+          pass_fds=(write_end,))
+    os.close(write_end)
+    os.environ["DISPLAY"] = ":" + os.read(read_end, 16).decode().strip()
+    os.close(read_end)
+    os.environ.pop("WAYLAND_DISPLAY", None)
+    os.environ["QT_QPA_PLATFORM"] = "xcb"
+    start(["openbox", "--sm-disable"])
+    wait_for("the window manager", lambda: b"window id" in subprocess.run(
+        ["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], capture_output=True).stdout)
+    subprocess.run(["setxkbmap", "-layout", "ru"], check=True)
+
+    # The accessibility bus, switched on as a screen reader switches it on.
+    start(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"])
+    wait_for("the accessibility bus", lambda: subprocess.run(
+        ["dbus-send", "--session", "--print-reply", "--dest=org.a11y.Bus", "/org/a11y/bus",
+         "org.a11y.Bus.GetAddress"], capture_output=True).returncode == 0)
+    subprocess.run(["dbus-send", "--session", "--type=method_call", "--dest=org.a11y.Bus", "/org/a11y/bus",
+                    "org.freedesktop.DBus.Properties.Set", "string:org.a11y.Status", "string:IsEnabled",
+                    "variant:boolean:true"], check=True)
+
+    import pyatspi  # only now: it joins the buses named above
+
+    target = start([program])
+
+    def application():
+        desktop = pyatspi.Registry.getDesktop(0)
+        for index in range(desktop.childCount):
+            app = desktop.getChildAtIndex(index)
+            if app is not None and app.name == "dlina-stroki":
+                return app
+        return None
+
+    app = wait_for("the program on the accessibility bus", application)
+
+    def window(caption):
+        def find():
+            for index in range(app.childCount):
+                child = app.getChildAtIndex(index)
+                if child is not None and child.name == caption and child.getState().contains(pyatspi.STATE_SHOWING):
+                    return child
+            return None
+        return find
+
+    def descendants(node):
+        for index in range(node.childCount):
+            child = node.getChildAtIndex(index)
+            if child is not None:
+                yield child
+                yield from descendants(child)
+
+    def named(node, name, role=None):
+        for child in descendants(node):
+            if child.name == name and (role is None or child.getRole() == role):
+                return child
+        raise AssertionError(f"no {name!r} under {node.name!r}: "
+                             + ", ".join(f"{c.name!r}/{c.getRoleName()}" for c in descendants(node)))
+
+    def field_labelled(node, label_text):
+        for child in descendants(node):
+            if child.getRole() in (pyatspi.ROLE_TEXT, pyatspi.ROLE_ENTRY):
+                for relation in child.getRelationSet():
+                    if relation.getRelationType() == pyatspi.RELATION_LABELLED_BY:
+                        targets = [relation.getTarget(i).name for i in range(relation.getNTargets())]
+                        if label_text in targets:
+                            return child
+        raise AssertionError(f"no field labelled by {label_text!r} under {node.name!r}")
+
+    def click(node):
+        extents = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        x, y = extents.x + extents.width // 2, extents.y + extents.height // 2
+        subprocess.run(["xdotool", "mousemove", "--sync", str(x), str(y), "click", "1"], check=True)
+
+    main = wait_for("the window Форма 1", window("Форма 1"))
+    for caption in ("Опции", "О программе", "Закрыть"):
+        named(main, caption, pyatspi.ROLE_PUSH_BUTTON)
+    named(main, "Строка:", pyatspi.ROLE_LABEL)
+    named(main, "Длина строки=0", pyatspi.ROLE_LABEL)
+    field = field_labelled(main, "Строка:")
+
+    # Typing with real keys: the label's new text is there for the screen reader.
+    click(field)
+    subprocess.run(["xdotool", "type", "--delay", "40", "Привет, мир"], check=True)
+    wait_for("the label's new text", lambda: any(
+        c.name == "Длина строки=11" and c.getRole() == pyatspi.ROLE_LABEL for c in descendants(main)))
+    assert field.queryText().getText(0, -1) == "Привет, мир"
+
+    # The Options window: its buttons, its labelled field and the radio buttons with their state.
+    click(named(main, "Опции", pyatspi.ROLE_PUSH_BUTTON))
+    options = wait_for("the window Опции", window("Опции"))
+    for caption in ("Отмена", "Ок"):
+        named(options, caption, pyatspi.ROLE_PUSH_BUTTON)
+    named(options, "Цвет главной формы")
+    caption_field = field_labelled(options, "Заголоввок главного окна")
+    assert caption_field.queryText().getText(0, -1) == "Форма 1"
+    for caption in ("Белый", "Красный", "Голубой", "Жёлтый"):
+        radio = named(options, caption, pyatspi.ROLE_RADIO_BUTTON)
+        checked = radio.getState().contains(pyatspi.STATE_CHECKED)
+        assert checked == (caption == "Жёлтый"), f"{caption} checked: {checked}"
+    click(named(options, "Красный", pyatspi.ROLE_RADIO_BUTTON))
+    wait_for("Красный checked", lambda: named(options, "Красный", pyatspi.ROLE_RADIO_BUTTON)
+             .getState().contains(pyatspi.STATE_CHECKED))
+    assert not named(options, "Жёлтый", pyatspi.ROLE_RADIO_BUTTON).getState().contains(pyatspi.STATE_CHECKED)
+    click(named(options, "Отмена", pyatspi.ROLE_PUSH_BUTTON))
+    wait_for("Опции hidden", lambda: window("Опции")() is None)
+
+    # The About window, with its two texts and its button.
+    click(named(main, "О программе", pyatspi.ROLE_PUSH_BUTTON))
+    about = wait_for("the window О программе", window("О программе"))
+    named(about, "Данная программа предназначена для вычисления длины введённой строки ", pyatspi.ROLE_LABEL)
+    named(about, "Корвелин ", pyatspi.ROLE_LABEL)
+    click(named(about, "Закрыть", pyatspi.ROLE_PUSH_BUTTON))
+    wait_for("О программе hidden", lambda: window("О программе")() is None)
+
+    click(named(main, "Закрыть", pyatspi.ROLE_PUSH_BUTTON))
+    assert target.wait(timeout=10) == 0, "the program did not end with status 0"
+    print("every window, button, label and field is named on the accessibility bus")
+
+
+try:
+    run_session()
+finally:
+    for process in reversed(children):
+        if process.poll() is None:
+            process.kill()
+            process.wait()
