@@ -1,7 +1,10 @@
-// Every caption of every window fits its control with the font really used.
+// Every caption of every window fits its control with the font really used,
+// and is drawn whole; run at several screen scale factors (QT_SCALE_FACTOR).
 #include "ProgramSession.h"
 
 #include <QFontInfo>
+#include <QPainter>
+#include <QtMath>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -47,6 +50,18 @@ QRect captionRoom(QWidget *control)
     return control->contentsRect();
 }
 
+// The bounding box of the dark pixels (text) within an area of an image.
+QRect inkBox(const QImage &image, const QRect &area)
+{
+    QRect box;
+    const QRect clipped = area.intersected(image.rect());
+    for (int y = clipped.top(); y <= clipped.bottom(); ++y)
+        for (int x = clipped.left(); x <= clipped.right(); ++x)
+            if (qGray(image.pixel(x, y)) < 110)
+                box |= QRect(x, y, 1, 1);
+    return box;
+}
+
 QString captionOf(QWidget *control)
 {
     if (auto *group = qobject_cast<QGroupBox *>(control))
@@ -63,6 +78,9 @@ class TestCaptions : public QObject
 private slots:
     void captionFits_data();
     void captionFits();
+    void captionIsDrawnWhole_data() { captionFits_data(); }
+    void captionIsDrawnWhole();
+    void windowsScaleAsAWhole();
 };
 
 void TestCaptions::captionFits_data()
@@ -115,6 +133,76 @@ void TestCaptions::captionFits()
         QVERIFY2(metrics.horizontalAdvance(caption) <= room.width(),
                  qPrintable(QStringLiteral("needs %1 px of %2").arg(metrics.horizontalAdvance(caption)).arg(room.width())));
         QVERIFY(metrics.height() <= room.height() + 1);
+    }
+}
+
+void TestCaptions::captionIsDrawnWhole()
+{
+    QFETCH(QString, window);
+    QFETCH(QString, control);
+    ProgramSession session;
+    QWidget *form = nullptr;
+    for (QWidget *candidate : QApplication::topLevelWidgets())
+        if (candidate->objectName() == window)
+            form = candidate;
+    QVERIFY(form);
+    QWidget *widget = form->findChild<QWidget *>(control);
+    QVERIFY(widget);
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form));
+
+    // The caption as the control draws it, across the room its style gives it
+    // (a descender may reach below that room, but not beyond the control)...
+    const QPixmap shot = widget->grab();
+    const qreal scale = shot.devicePixelRatio();
+    QRect room = captionRoom(widget);
+    room.setTop(qMin(room.top(), 1));
+    room.setBottom(qMax(room.bottom(), widget->height() - 2));
+    const QRect physicalRoom(QPoint(qFloor(room.left() * scale), qFloor(room.top() * scale)),
+                             QPoint(qCeil((room.right() + 1) * scale) - 1, qCeil((room.bottom() + 1) * scale) - 1));
+    const QRect drawn = inkBox(shot.toImage(), physicalRoom);
+
+    // ...and the same caption drawn with nothing to stop it.
+    const QString caption = captionOf(widget);
+    auto *label = qobject_cast<QLabel *>(widget);
+    const bool wraps = label && label->wordWrap();
+    const QSize canvasSize = QSize(QFontMetrics(widget->font()).horizontalAdvance(caption) + 40, 200);
+    QImage canvas(canvasSize * scale, QImage::Format_RGB32);
+    canvas.setDevicePixelRatio(scale);
+    canvas.fill(Qt::white);
+    {
+        QPainter painter(&canvas);
+        painter.setFont(widget->font());
+        painter.setPen(Qt::black);
+        const QRect free(10, 10, wraps ? captionRoom(widget).width() : canvasSize.width() - 20, 180);
+        painter.drawText(free, Qt::AlignLeft | Qt::AlignTop | (wraps ? Qt::TextWordWrap : 0), caption);
+    }
+    const QRect whole = inkBox(canvas, canvas.rect());
+    QVERIFY(!whole.isEmpty());
+    // Its whole width shows; on a label's flat background, all its lines too.
+    // (A button's shaded face lightens a descender's faint edge, so there the
+    // height is not compared.)
+    const bool flat = label != nullptr;
+    QVERIFY2(drawn.width() >= whole.width() - 1 && (!flat || drawn.height() >= whole.height() - 1),
+             qPrintable(QStringLiteral("at scale %1 the caption shows %2 x %3 of %4 x %5 pixels")
+                            .arg(scale).arg(drawn.width()).arg(drawn.height()).arg(whole.width()).arg(whole.height())));
+}
+
+void TestCaptions::windowsScaleAsAWhole()
+{
+    ProgramSession session;
+    const qreal scale = qEnvironmentVariableIsSet("QT_SCALE_FACTOR") ? qEnvironmentVariable("QT_SCALE_FACTOR").toDouble() : 1.0;
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (!qobject_cast<TForm *>(window))
+            continue;
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QCOMPARE(window->devicePixelRatioF(), scale);
+        const QPixmap shot = window->grab();
+        QCOMPARE(shot.size(), (QSizeF(window->size()) * scale).toSize());
+        // Controls keep their designed places in the window's own units.
+        for (QWidget *control : window->findChildren<QPushButton *>())
+            QVERIFY(window->rect().contains(control->geometry()));
     }
 }
 
