@@ -133,7 +133,11 @@ public:
                 "click", "1"});
     }
     static void type(const QString &text) { output({"xdotool", "type", "--delay", "40", text}); }
-    static void key(const QString &keys) { output({"xdotool", "key", "--delay", "40", keys}); }
+    // Presses keys one after another: "Tab Tab space".
+    static void key(const QString &keys)
+    {
+        output(QStringList{"xdotool", "key", "--delay", "40"} + keys.split(u' ', Qt::SkipEmptyParts));
+    }
 
 private:
     static pid_t spawn(std::initializer_list<std::string> command, int keepFd)
