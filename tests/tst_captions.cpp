@@ -62,6 +62,15 @@ QRect inkBox(const QImage &image, const QRect &area)
     return box;
 }
 
+// A control of one of the program's windows, by their names.
+QWidget *findControl(const QString &window, const QString &control)
+{
+    for (QWidget *candidate : QApplication::topLevelWidgets())
+        if (candidate->objectName() == window)
+            return candidate->findChild<QWidget *>(control);
+    return nullptr;
+}
+
 QString captionOf(QWidget *control)
 {
     if (auto *group = qobject_cast<QGroupBox *>(control))
@@ -105,12 +114,7 @@ void TestCaptions::captionFits()
     QFETCH(QString, window);
     QFETCH(QString, control);
     ProgramSession session;
-    QWidget *form = nullptr;
-    for (QWidget *candidate : QApplication::topLevelWidgets())
-        if (candidate->objectName() == window)
-            form = candidate;
-    QVERIFY(form);
-    QWidget *widget = form->findChild<QWidget *>(control);
+    QWidget *widget = findControl(window, control);
     QVERIFY(widget);
     widget->ensurePolished();
 
@@ -141,13 +145,9 @@ void TestCaptions::captionIsDrawnWhole()
     QFETCH(QString, window);
     QFETCH(QString, control);
     ProgramSession session;
-    QWidget *form = nullptr;
-    for (QWidget *candidate : QApplication::topLevelWidgets())
-        if (candidate->objectName() == window)
-            form = candidate;
-    QVERIFY(form);
-    QWidget *widget = form->findChild<QWidget *>(control);
+    QWidget *widget = findControl(window, control);
     QVERIFY(widget);
+    QWidget *form = widget->window();
     form->show();
     QVERIFY(QTest::qWaitForWindowExposed(form));
 

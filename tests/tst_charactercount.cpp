@@ -2,30 +2,15 @@
 // Russian texts, and the shortcut for characters that stand alone checked
 // against the break iterator.
 #include "CharacterCount.h"
+#include "ReferenceCount.h"
 
 #include <QFile>
 #include <QRandomGenerator>
 #include <QTest>
 
-#include <unicode/ubrk.h>
 #include <unicode/uchar.h>
 
 namespace {
-
-// The count as one plain pass of the break iterator over the whole text gives it.
-qsizetype referenceCount(const QString &text)
-{
-    UErrorCode status = U_ZERO_ERROR;
-    UBreakIterator *breaks = ubrk_open(UBRK_CHARACTER, "", reinterpret_cast<const UChar *>(text.utf16()),
-                                       int32_t(text.size()), &status);
-    if (U_FAILURE(status))
-        qFatal("no break iterator: %s", u_errorName(status));
-    qsizetype count = 0;
-    for (ubrk_first(breaks); ubrk_next(breaks) != UBRK_DONE;)
-        ++count;
-    ubrk_close(breaks);
-    return count;
-}
 
 QString fromCodePoints(std::initializer_list<char32_t> codePoints)
 {

@@ -15,22 +15,9 @@
 #include <QTimer>
 #include <QWindow>
 
-#include <unicode/ubrk.h>
+#include "ReferenceCount.h"
 
 namespace {
-
-// The count as one plain pass of the break iterator gives it.
-qsizetype referenceCount(const QString &text)
-{
-    UErrorCode status = U_ZERO_ERROR;
-    UBreakIterator *breaks = ubrk_open(UBRK_CHARACTER, "", reinterpret_cast<const UChar *>(text.utf16()),
-                                       int32_t(text.size()), &status);
-    qsizetype count = 0;
-    for (ubrk_first(breaks); ubrk_next(breaks) != UBRK_DONE;)
-        ++count;
-    ubrk_close(breaks);
-    return count;
-}
 
 enum class Gesture { ClickMain, ClickOptions, ClickAbout, CloseOptions, CloseAbout, Type, Key };
 
