@@ -12,11 +12,9 @@
 TApplication *Application = nullptr;
 
 namespace {
+
 // The icon, 32 x 32 pixels in 16 colours, compiled in from its XPM source.
 #include "icon.xpm"
-} // namespace
-
-namespace {
 
 // While the window system starts, the platform's own messages are held back:
 // when it cannot start, one clear line replaces them and the toolkit's abort.

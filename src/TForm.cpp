@@ -63,7 +63,6 @@ int TForm::ShowModal()
 {
     QPointer<QWidget> previous = QApplication::activeWindow();
     setWindowModality(Qt::ApplicationModal);
-    modalResult_ = mrNone;
 
     QEventLoop loop;
     modalLoop_ = &loop;
@@ -74,7 +73,7 @@ int TForm::ShowModal()
 
     if (previous && previous->isVisible())
         previous->activateWindow();
-    return modalResult_ == mrNone ? int(mrCancel) : modalResult_;
+    return mrCancel; // it closes only by Close() or its close box
 }
 
 void TForm::closeEvent(QCloseEvent *event)
@@ -155,10 +154,8 @@ void TForm::fitOuterSize()
     const QRect inner = geometry();
     const QMargins frame(inner.left() - outer.left(), inner.top() - outer.top(),
                          outer.right() - inner.right(), outer.bottom() - inner.bottom());
-    if (frame == fittedFrame_ && size() == outerSize_.shrunkBy(frame))
-        return;
-    if (frame == fittedFrame_ && testAttribute(Qt::WA_WState_Created) && isVisible())
-        return; // the user has resized the window since
+    if (frame == fittedFrame_ && isVisible())
+        return; // fitted to this frame already; the user may have resized it since
     fittedFrame_ = frame;
     resize(outerSize_.shrunkBy(frame));
 }

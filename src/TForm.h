@@ -28,7 +28,8 @@ public:
     // Makes the window visible and brings it to the front.
     void Show();
     // Shows the window and takes all input of the program's other windows until
-    // it is hidden again; returns how it was closed.
+    // it is hidden again; returns how it was closed: mrCancel, by Close() or by
+    // the frame's close box.
     int ShowModal();
     bool IsModal() const { return modalLoop_ != nullptr; }
     // Hides the window; for the main window, ends the program.
@@ -56,7 +57,6 @@ private:
     void fitOuterSize();
 
     TColor color_ = clBtnFace;
-    int modalResult_ = mrNone;
     QEventLoop *modalLoop_ = nullptr;
     QSize outerSize_;   // wanted size of the whole frame, where the layout gives one
     QMargins fittedFrame_;
