@@ -43,6 +43,8 @@ public:
         setenv("DISPLAY", name_.constData(), 1);
         unsetenv("WAYLAND_DISPLAY");
         setenv("QT_QPA_PLATFORM", "xcb", 1);
+        // The X tools read and write the windows' UTF-8 captions through the locale.
+        setenv("LC_ALL", "C.UTF-8", 1);
         manager_ = spawn({"openbox", "--sm-disable"}, -1);
         return manager_ > 0;
     }

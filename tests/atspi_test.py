@@ -13,8 +13,9 @@ children = []
 
 
 def start(command, **options):
+    # Each in a process group of its own, so that what it starts ends with it.
     process = subprocess.Popen(command, stdout=options.pop("stdout", subprocess.DEVNULL),
-                               stderr=subprocess.DEVNULL, **options)
+                               stderr=subprocess.DEVNULL, start_new_session=True, **options)
     children.append(process)
     return process
 
@@ -30,6 +31,7 @@ def wait_for(what, check, seconds=15):
 
 
 def run_session():
+    os.environ["LC_ALL"] = "C.UTF-8"  # xdotool reads the typed text through the locale
     bus = start(["dbus-daemon", "--session", "--nofork", "--print-address=1"], stdout=subprocess.PIPE, text=True)
     os.environ["DBUS_SESSION_BUS_ADDRESS"] = bus.stdout.readline().strip()
 
@@ -157,6 +159,8 @@ try:
     run_session()
 finally:
     for process in reversed(children):
-        if process.poll() is None:
-            process.kill()
-            process.wait()
+        try:
+            os.killpg(process.pid, 9)
+        except ProcessLookupError:
+            pass
+        process.wait()

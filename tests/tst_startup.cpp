@@ -36,6 +36,7 @@ void TestStartup::noWindowSystem()
     if (!display.isEmpty())
         environment.insert("DISPLAY", display);
     environment.insert("QT_QPA_PLATFORM", platform);
+    environment.insert("LC_ALL", "C.UTF-8"); // as a user's desktop session has it
     program.setProcessEnvironment(environment);
     program.start(QStringLiteral(PROGRAM_PATH), {});
     QVERIFY(program.waitForFinished(20000));
