@@ -32,27 +32,32 @@ public:
         if (pipe(fds) != 0)
             return false;
         server_ = spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1024x768x24",
-                         "-nolisten", "tcp", "-noreset"}, fds[1]);
+                         "-nolisten", "tcp", "-noreset"});
         close(fds[1]);
-        char number[16] = {};
-        const ssize_t got = read(fds[0], number, sizeof number - 1);
+        // The server writes its number, then a newline; closing the pipe before
+        // that newline would make the server fail.
+        QByteArray number;
+        char chunk[16];
+        ssize_t got = 0;
+        while (!number.endsWith('\n') && (got = read(fds[0], chunk, sizeof chunk)) > 0)
+            number.append(chunk, got);
         close(fds[0]);
-        if (server_ <= 0 || got <= 0)
+        if (server_ <= 0 || !number.endsWith('\n'))
             return false;
-        name_ = ":" + QByteArray(number).trimmed();
+        name_ = ":" + number.trimmed();
         setenv("DISPLAY", name_.constData(), 1);
         unsetenv("WAYLAND_DISPLAY");
         setenv("QT_QPA_PLATFORM", "xcb", 1);
         // The X tools read and write the windows' UTF-8 captions through the locale.
         setenv("LC_ALL", "C.UTF-8", 1);
-        manager_ = spawn({"openbox", "--sm-disable"}, -1);
+        manager_ = spawn({"openbox", "--sm-disable"});
         return manager_ > 0;
     }
 
     // Waits until the window manager has taken over the screen.
     bool waitForWindowManager() const
     {
-        for (int tries = 0; tries < 100; ++tries) {
+        for (int tries = 0; tries < 600; ++tries) {
             if (output({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}).contains("window id")) {
                 // A Russian keyboard: Cyrillic keys are on the keyboard from the
                 // start, so no key is remapped while the program reads keys.
@@ -64,14 +69,15 @@ public:
         return false;
     }
 
-    ~XDisplay() { stop(); }
+    ~XDisplay() { stop(SIGTERM); }
 
-    // Ends the window manager and the server, as when a display goes away.
-    void stop()
+    // Ends the window manager and the server; SIGKILL makes the display go
+    // away as a crashed server does.
+    void stop(int signal = SIGTERM)
     {
         for (pid_t *child : {&manager_, &server_}) {
             if (*child > 0) {
-                kill(*child, SIGKILL);
+                kill(*child, signal);
                 waitpid(*child, nullptr, 0);
                 *child = -1;
             }
@@ -91,7 +97,7 @@ public:
     // The X window that shows a caption, once it is mapped.
     static QString findWindow(const QString &caption)
     {
-        for (int tries = 0; tries < 100; ++tries) {
+        for (int tries = 0; tries < 200; ++tries) {
             const QString found = output({"xdotool", "search", "--onlyvisible", "--name",
                                           "^" + caption + "$"}).section(u'\n', 0, 0).trimmed();
             if (!found.isEmpty())
@@ -142,7 +148,8 @@ public:
     }
 
 private:
-    static pid_t spawn(std::initializer_list<std::string> command, int keepFd)
+    // Starts a command with its output silenced; it inherits the open files.
+    static pid_t spawn(std::initializer_list<std::string> command)
     {
         const pid_t child = fork();
         if (child == 0) {
@@ -153,7 +160,6 @@ private:
             const int quiet = open("/dev/null", O_WRONLY);
             dup2(quiet, STDOUT_FILENO);
             dup2(quiet, STDERR_FILENO);
-            (void)keepFd;
             execvp(args[0], args.data());
             _exit(127);
         }

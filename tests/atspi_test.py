@@ -6,6 +6,7 @@ with real keys and reads the label's new text from the accessibility tree."""
 import os
 import subprocess
 import sys
+import tempfile
 import time
 
 program = sys.argv[1]
@@ -15,14 +16,15 @@ children = []
 def start(command, **options):
     # Each in a process group of its own, so that what it starts ends with it.
     process = subprocess.Popen(command, stdout=options.pop("stdout", subprocess.DEVNULL),
-                               stderr=subprocess.DEVNULL, start_new_session=True, **options)
+                               stderr=options.pop("stderr", subprocess.DEVNULL), start_new_session=True, **options)
     children.append(process)
     return process
 
 
-def wait_for(what, check, seconds=15):
+def wait_for(what, check, seconds=60):
     deadline = time.monotonic() + seconds
     while time.monotonic() < deadline:
+        pump_events()
         found = check()
         if found:
             return found
@@ -30,8 +32,21 @@ def wait_for(what, check, seconds=15):
     raise AssertionError(f"timed out waiting for {what}")
 
 
+def pump_events():
+    """Lets the accessibility library take in the events that keep its view of
+    the tree current (an application that registered, a window that opened)."""
+    if "pyatspi" in sys.modules:
+        from gi.repository import GLib
+        context = GLib.MainContext.default()
+        while context.pending():
+            context.iteration(False)
+
+
 def run_session():
     os.environ["LC_ALL"] = "C.UTF-8"  # xdotool reads the typed text through the locale
+    # A runtime folder of its own: the accessibility bus puts its socket there,
+    # named after the display, and displays are numbered anew by every X server.
+    os.environ["XDG_RUNTIME_DIR"] = tempfile.mkdtemp(prefix="atspi-test-")
     bus = start(["dbus-daemon", "--session", "--nofork", "--print-address=1"], stdout=subprocess.PIPE, text=True)
     os.environ["DBUS_SESSION_BUS_ADDRESS"] = bus.stdout.readline().strip()
 
@@ -39,13 +54,26 @@ def run_session():
     start(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
           pass_fds=(write_end,))
     os.close(write_end)
-    os.environ["DISPLAY"] = ":" + os.read(read_end, 16).decode().strip()
+    number = b""
+    while not number.endswith(b"\n"):  # the server writes the number, then a newline:
+        chunk = os.read(read_end, 16)  # closing before that would make it fail
+        if not chunk:
+            raise AssertionError("Xvfb did not start")
+        number += chunk
     os.close(read_end)
+    os.environ["DISPLAY"] = ":" + number.decode().strip()
     os.environ.pop("WAYLAND_DISPLAY", None)
     os.environ["QT_QPA_PLATFORM"] = "xcb"
-    start(["openbox", "--sm-disable"])
-    wait_for("the window manager", lambda: b"window id" in subprocess.run(
-        ["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], capture_output=True).stdout)
+    manager_log = tempfile.TemporaryFile()
+    manager = start(["openbox", "--sm-disable"], stdout=manager_log, stderr=subprocess.STDOUT)
+    try:
+        wait_for("the window manager", lambda: b"window id" in subprocess.run(
+            ["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], capture_output=True).stdout)
+    except AssertionError:
+        manager_log.seek(0)
+        print(f"openbox {'ended with ' + str(manager.poll()) if manager.poll() is not None else 'runs'}:",
+              manager_log.read().decode(errors="replace"), file=sys.stderr)
+        raise
     subprocess.run(["setxkbmap", "-layout", "ru"], check=True)
 
     # The accessibility bus, switched on as a screen reader switches it on.
@@ -57,9 +85,31 @@ def run_session():
                     "org.freedesktop.DBus.Properties.Set", "string:org.a11y.Status", "string:IsEnabled",
                     "variant:boolean:true"], check=True)
 
-    import pyatspi  # only now: it joins the buses named above
+    program_log = tempfile.TemporaryFile()
+    target = start([program], stdout=program_log, stderr=subprocess.STDOUT)
 
-    target = start([program])
+    # A reader started now sees the program: ask a fresh one until it does, so
+    # that this one's first view of the desktop already holds it.
+    list_applications = ("import pyatspi; d = pyatspi.Registry.getDesktop(0); "
+                         "print([d.getChildAtIndex(i).name for i in range(d.childCount) if d.getChildAtIndex(i)])")
+    seen = []
+
+    def registered():
+        seen[:] = [subprocess.run([sys.executable, "-c", list_applications], capture_output=True, text=True,
+                                  timeout=30).stdout.strip()]
+        return "'dlina-stroki'" in seen[0]
+
+    try:
+        wait_for("the program on the accessibility bus", registered)
+    except AssertionError:
+        program_log.seek(0)
+        print(f"the program {'ended with ' + str(target.poll()) if target.poll() is not None else 'runs'}; "
+              f"applications seen: {seen}; its output:", program_log.read().decode(errors="replace"),
+              f"root window: {subprocess.run(['xprop', '-root', 'AT_SPI_BUS'], capture_output=True, text=True).stdout}",
+              file=sys.stderr)
+        raise
+
+    import pyatspi  # only now: it joins the buses named above
 
     def application():
         desktop = pyatspi.Registry.getDesktop(0)

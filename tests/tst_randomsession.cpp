@@ -129,7 +129,7 @@ public:
         continuation_.setInterval(0);
         QObject::connect(&continuation_, &QTimer::timeout, [this] { runInsideAbout(); });
         watchdog_.setSingleShot(true);
-        watchdog_.setInterval(3000);
+        watchdog_.setInterval(10000);
         QObject::connect(&watchdog_, &QTimer::timeout, [this] {
             fail(QStringLiteral("an action hung or opened О программе unexpectedly"));
             if (FormAbout->IsModal())

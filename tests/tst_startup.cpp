@@ -57,7 +57,7 @@ void TestStartup::displayGoesAway()
     QVERIFY(program.waitForStarted());
     QVERIFY2(!XDisplay::findWindow(QStringLiteral("Форма 1")).isEmpty(), "the program showed no window");
 
-    display.stop();
+    display.stop(SIGKILL);
     QVERIFY2(program.waitForFinished(20000), "the program hangs without its display");
     QCOMPARE(program.exitStatus(), QProcess::NormalExit); // no abort, no core dump
     QVERIFY(program.exitCode() != 0);
