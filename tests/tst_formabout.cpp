@@ -12,8 +12,8 @@
 
 namespace {
 
-// Clicks "О программе" and runs `inside` while the About window is open.
-// Returns what the window's modal showing returned; `inside` must close it.
+// Clicks "О программе" and runs `inside` while the About window is open;
+// `inside` must close it. Tells whether it opened and whether it closed.
 struct ModalRun {
     bool opened = false;
     bool endedByClosing = false;
@@ -28,7 +28,10 @@ ModalRun openAbout(const std::function<void()> &inside)
         inside();
     });
     // Should `inside` leave it open, close it so that the test goes on.
-    QTimer::singleShot(5000, FormAbout, [] { FormAbout->hide(); });
+    QTimer safety;
+    safety.setSingleShot(true);
+    QObject::connect(&safety, &QTimer::timeout, FormAbout, [] { FormAbout->hide(); });
+    safety.start(5000);
     QTest::mouseClick(FormGeneral->ButtonAbout, Qt::LeftButton);
     run.endedByClosing = !FormAbout->isVisible();
     return run;
@@ -142,16 +145,17 @@ void TestFormAbout::closing()
 {
     QFETCH(bool, byCloseBox);
     ProgramSession session;
-    int result = -1;
     QTimer::singleShot(0, FormAbout, [&] {
         if (byCloseBox)
             FormAbout->windowHandle()->close();
         else
             clickWindowAt(FormAbout->ButtonClose);
     });
-    QTimer::singleShot(5000, FormAbout, [] { FormAbout->hide(); });
-    result = FormAbout->ShowModal();
-    QCOMPARE(result, int(TForm::mrCancel));
+    QTimer safety;
+    safety.setSingleShot(true);
+    QObject::connect(&safety, &QTimer::timeout, FormAbout, [] { FormAbout->hide(); });
+    safety.start(5000);
+    QCOMPARE(FormAbout->ShowModal(), int(TForm::mrCancel));
     QVERIFY(!FormAbout->isVisible());
     QVERIFY(!FormAbout->IsModal());
     QVERIFY(FormGeneral->isVisible());

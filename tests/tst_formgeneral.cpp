@@ -229,7 +229,10 @@ void TestFormGeneral::closingEndsTheProgram()
         else
             FormGeneral->windowHandle()->close(); // what the frame's close box sends
     });
-    QTimer::singleShot(5000, qApp, [] { QCoreApplication::exit(99); }); // a program that does not end
+    QTimer notEnding; // a program that does not end fails, instead of hanging
+    notEnding.setSingleShot(true);
+    QObject::connect(&notEnding, &QTimer::timeout, [] { QCoreApplication::exit(99); });
+    notEnding.start(5000);
     QCOMPARE(session.application.Run(), 0);
 }
 

@@ -339,7 +339,10 @@ void TestFormOptions::closingTheMainWindowEndsTheProgram()
     ProgramSession session;
     openOptions();
     QTimer::singleShot(0, FormGeneral, [] { QTest::mouseClick(FormGeneral->ButtonExit, Qt::LeftButton); });
-    QTimer::singleShot(5000, qApp, [] { QCoreApplication::exit(99); });
+    QTimer notEnding; // a program that does not end fails, instead of hanging
+    notEnding.setSingleShot(true);
+    QObject::connect(&notEnding, &QTimer::timeout, [] { QCoreApplication::exit(99); });
+    notEnding.start(5000);
     QCOMPARE(session.application.Run(), 0);
 }
 
