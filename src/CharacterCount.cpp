@@ -10,12 +10,12 @@
 
 namespace {
 
-// One bit per UTF-16 unit: set where the unit stands alone and is not CR, so
-// that one bit test per unit tells whether a text needs no more than its length.
+// One bit per UTF-16 unit: set where the unit stands alone, so that one bit
+// test per unit tells whether a text needs no more than its length.
 constexpr std::array<std::uint64_t, 1024> aloneBits = [] {
     std::array<std::uint64_t, 1024> bits{};
     for (unsigned unit = 0; unit < 0x10000; ++unit)
-        if (standsAlone(char16_t(unit)) && unit != u'\r')
+        if (standsAlone(char16_t(unit)))
             bits[unit >> 6] |= std::uint64_t(1) << (unit & 63);
     return bits;
 }();
@@ -65,15 +65,14 @@ qsizetype countCharacters(QStringView text)
     if (allAlone)
         return length;
 
-    // Otherwise a break is certain between two units that stand alone (but CR LF);
-    // each stretch of other units goes to the break iterator together with the
+    // Otherwise a break is certain between two units that stand alone (CR LF
+    // counts two, as it is two characters of the Windows code page); each stretch of other units goes to the break iterator together with the
     // one neighbour on either side that decides the breaks at its ends.
     qsizetype count = length > 0 ? 1 : 0; // the break at the end of the text
     qsizetype i = 0;
     while (i < length) {
         if (standsAlone(units[i])) {
-            if (i + 1 < length && standsAlone(units[i + 1]))
-                count += !(units[i] == u'\r' && units[i + 1] == u'\n');
+            count += i + 1 < length && standsAlone(units[i + 1]);
             ++i;
             continue;
         }
@@ -90,4 +89,27 @@ qsizetype countCharacters(QStringView text)
         count += innerBreaks(text, stretch > 0 ? stretch - 1 : 0, i < length ? i + 1 : length);
     }
     return count;
+}
+
+qsizetype wholeCharactersFitting(QStringView text, qsizetype room)
+{
+    if (room >= text.size())
+        return text.size();
+    if (room <= 0)
+        return 0;
+    const char16_t *units = text.utf16();
+    // Between two units that stand alone lies a break, but inside CR LF.
+    if (standsAlone(units[room - 1]) && standsAlone(units[room])
+        && !(units[room - 1] == u'\r' && units[room] == u'\n'))
+        return room;
+    UBreakIterator *breaks = characterBreaks();
+    if (!breaks) // no break data: keep whole code points
+        return room - (QChar::isHighSurrogate(units[room - 1]) && QChar::isLowSurrogate(units[room]));
+    // Whether a break falls at a place depends on what stands before it and on
+    // the one code point after it, so the text beyond that need not be read.
+    const qsizetype read = qMin(text.size(), room + 2);
+    UErrorCode status = U_ZERO_ERROR;
+    ubrk_setText(breaks, reinterpret_cast<const UChar *>(units), int32_t(read), &status);
+    const int32_t before = ubrk_preceding(breaks, int32_t(room) + 1);
+    return before == UBRK_DONE ? 0 : before;
 }

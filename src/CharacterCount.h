@@ -3,8 +3,9 @@
 #include <QStringView>
 
 // The number of characters a reader sees in the text: its extended grapheme
-// clusters, so that a letter with combining marks, CR LF, an emoji with a skin
-// tone or a flag each count one.
+// clusters, so that a letter with combining marks, an emoji with a skin tone or
+// a flag each count one; and CR LF counts two, as the two characters it is in
+// the Windows code page the program's texts come from.
 qsizetype countCharacters(QStringView text);
 
 // True for a UTF-16 unit that is a whole code point and forms a character on
@@ -36,3 +37,8 @@ constexpr bool isControl(char16_t unit)
 {
     return unit < 0x0020 || (unit >= 0x007F && unit < 0x00A0) || unit == 0x00AD;
 }
+
+// The length of the longest start of the text that holds at most `room` units
+// and ends between two characters: what of a text fits into that room without
+// splitting a character.
+qsizetype wholeCharactersFitting(QStringView text, qsizetype room);

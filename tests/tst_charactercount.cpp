@@ -52,7 +52,8 @@ void TestCharacterCount::conformance_data()
         const QString rule = row.section(u'#', 0, 0).trimmed();
         if (rule.isEmpty())
             continue;
-        // "÷ 0020 × 0308 ÷": ÷ is a break, × none; the count is the breaks after the start.
+        // "÷ 0020 × 0308 ÷": ÷ is a break, × none; the count is the breaks after
+        // the start, and one more for each CR LF, which counts two.
         QString text;
         int breaks = -1;
         for (const QString &token : rule.split(u' ', Qt::SkipEmptyParts)) {
@@ -61,6 +62,7 @@ void TestCharacterCount::conformance_data()
             else if (token != QStringLiteral("×"))
                 text += QString::fromUcs4(std::array{char32_t(token.toUInt(nullptr, 16))}.data(), 1);
         }
+        breaks += int(text.count(QStringLiteral("\r\n")));
         QTest::addRow("line %d: %s", line, qPrintable(rule)) << text << breaks;
         ++cases;
     }
@@ -90,7 +92,10 @@ void TestCharacterCount::russian_data()
     QTest::newRow("decomposed ё and й") << QStringLiteral("е\u0308ж и\u0306од") << 6;
     QTest::newRow("capital Ё decomposed") << QStringLiteral("Е\u0308лка") << 4;
     QTest::newRow("Windows-1251 signs") << QStringLiteral("€‚„†‡‰‹›‘’“”•–—™") << 16;
-    QTest::newRow("tab and CR LF") << QStringLiteral("а\tб\r\nв") << 5;
+    QTest::newRow("tab and CR LF") << QStringLiteral("а\tб\r\nв") << 6;
+    QTest::newRow("lines ending in CR LF") << QStringLiteral("ab\r\ncd\r\n") << 8;
+    QTest::newRow("CR and LF alone") << QStringLiteral("a\rb\nc\n\r") << 7;
+    QTest::newRow("CR LF before a mark") << QStringLiteral("а\r\n\u0301") << 4;
 }
 
 void TestCharacterCount::russian()

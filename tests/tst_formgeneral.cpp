@@ -118,6 +118,7 @@ void TestFormGeneral::countFollowsEditing_data()
                                                               {"clipboard вгд", "2"}, {"paste", "5"}};
     QTest::newRow("undo and redo")
         << QList<EditStep>{{"type да", "2"}, {"clipboard нет", "2"}, {"paste", "5"}, {"undo", "2"}, {"redo", "5"}};
+    QTest::newRow("lines ending in CR LF") << QList<EditStep>{{"clipboard ab\r\ncd\r\n", "0"}, {"paste", "8"}};
     QTest::newRow("emoji and combining marks")
         << QList<EditStep>{{"type e\u0301👍🏽🇷🇺", "3"}, {"backspace", "3"}, {"backspace", "2"}};
 }
