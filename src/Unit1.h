@@ -1,10 +1,10 @@
 #pragma once
 
+#include "TEdit.h"
 #include "TForm.h"
 
 namespace Ui { class FormGeneral; }
 class QLabel;
-class QLineEdit;
 class QPushButton;
 
 // The main window: a line of text and the number of characters it holds.
@@ -20,7 +20,7 @@ public:
     QPushButton *ButtonAbout;
     QPushButton *ButtonExit;
     QLabel *LabelEdit;
-    QLineEdit *EditIn;
+    TEdit *EditIn;
     QLabel *LabelOut;
 
 public slots:

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "TEdit.h"
 #include "TForm.h"
 
 namespace Ui { class FormOptions; }
 class QGroupBox;
 class QLabel;
-class QLineEdit;
 class QPushButton;
 class QRadioButton;
 
@@ -24,7 +24,7 @@ public:
     QRadioButton *RadioButton3;
     QRadioButton *RadioButton4;
     QLabel *Label1;
-    QLineEdit *EditCaption;
+    TEdit *EditCaption;
     QPushButton *ButtonClose;
     QPushButton *ButtonIzmen;
 

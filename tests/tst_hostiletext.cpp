@@ -3,9 +3,14 @@
 // the exact count of that.
 #include "ProgramSession.h"
 
+#include <QAction>
 #include <QClipboard>
+#include <QContextMenuEvent>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
 
 #include "ReferenceCount.h"
 
@@ -34,6 +39,8 @@ class TestHostileText : public QObject
 private slots:
     void hostileText_data();
     void hostileText();
+    void maximumKeepsWholeCharacters_data();
+    void maximumKeepsWholeCharacters();
 };
 
 void TestHostileText::hostileText_data()
@@ -90,8 +97,14 @@ void TestHostileText::hostileText()
 
     const QString held = field->text();
     QVERIFY(held.size() <= field->maxLength());
-    if (!typed)
-        QCOMPARE(held, text.left(field->maxLength())); // a paste is kept as it came, up to the maximum
+    if (!typed) {
+        // A paste is kept as it came, up to its last whole character within the maximum.
+        QVERIFY(text.startsWith(held));
+        const QList<qsizetype> boundaries = referenceBoundaries(text);
+        QVERIFY(boundaries.contains(held.size()));
+        const qsizetype next = held.size() == text.size() ? text.size() : boundaries[boundaries.indexOf(held.size()) + 1];
+        QVERIFY(next == text.size() ? held == text : next > field->maxLength());
+    }
     QCOMPARE(FormGeneral->LabelOut->text(), QStringLiteral("Длина строки=") + QString::number(referenceCount(held)));
     if (expectedCount >= 0)
         QCOMPARE(FormGeneral->LabelOut->text(), QStringLiteral("Длина строки=") + QString::number(expectedCount));
@@ -100,6 +113,86 @@ void TestHostileText::hostileText()
     QTest::keySequence(field, QKeySequence::SelectAll);
     QTest::keyClick(field, Qt::Key_Delete);
     QCOMPARE(FormGeneral->LabelOut->text(), QStringLiteral("Длина строки=0"));
+}
+
+// Text that would overflow the field's maximum, by every way text comes in:
+// it is cut after the last whole character that fits, and all that fits enters.
+void TestHostileText::maximumKeepsWholeCharacters_data()
+{
+    QTest::addColumn<QString>("way");
+    QTest::addColumn<QString>("before"); // what the field holds already, after the incoming text
+    QTest::addColumn<QString>("incoming");
+    QTest::addColumn<int>("keptUnits"); // of the incoming text
+
+    auto times = [](const QString &piece, qsizetype count) { return piece.repeated(count); };
+    const QString emoji = QStringLiteral("😀"); // 2 units
+    const QString family = QStringLiteral("👨‍👩‍👧"); // 8 units
+    const QString flag = QStringLiteral("🇷🇺"); // 4 units
+    const QString accented = QStringLiteral("е\u0301"); // 2 units
+    for (const char *way : {"paste", "typed", "input method", "drop", "context menu"}) {
+        QTest::addRow("%s: 20000 emoji", way) << way << QString() << times(emoji, 20000) << 32766;
+        QTest::addRow("%s: family emoji", way) << way << QString() << times(family, 5000) << 32760;
+        QTest::addRow("%s: flags", way) << way << QString() << times(flag, 9000) << 32764;
+        QTest::addRow("%s: letter and mark", way) << way << QString() << times(accented, 20000) << 32766;
+        QTest::addRow("%s: one emoji into 32766 letters", way) << way << QString(32766, u'a') << emoji << 0;
+        QTest::addRow("%s: one letter into 32766 letters", way) << way << QString(32766, u'a') << "б" << 1;
+        QTest::addRow("%s: exactly the maximum", way) << way << QString() << times(accented, 16383) + "ж" << 32767;
+        QTest::addRow("%s: a flag after 32764 letters", way) << way << QString() << QString(32764, u'a') + flag
+                                                         << 32764;
+    }
+}
+
+void TestHostileText::maximumKeepsWholeCharacters()
+{
+    QFETCH(QString, way);
+    QFETCH(QString, before);
+    QFETCH(QString, incoming);
+    QFETCH(int, keptUnits);
+    ProgramSession session;
+    QLineEdit *field = FormGeneral->EditIn;
+    field->setFocus();
+    field->setText(before);
+    field->home(false); // text comes in at the start, where a drop at the left edge puts it too
+
+    if (way == "paste") {
+        QApplication::clipboard()->setText(incoming);
+        QTest::keySequence(field, QKeySequence::Paste);
+    } else if (way == "typed") {
+        QTest::sendKeyEvent(QTest::Click, field, Qt::Key_unknown, incoming, Qt::NoModifier);
+    } else if (way == "input method") {
+        QInputMethodEvent commit;
+        commit.setCommitString(incoming);
+        QApplication::sendEvent(field, &commit);
+    } else if (way == "drop") {
+        QMimeData data;
+        data.setText(incoming);
+        // A drop goes only to the widget that accepted the drag's entry.
+        const QPoint start(0, field->height() / 2);
+        QDragEnterEvent enter(start, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(field, &enter);
+        QVERIFY(enter.isAccepted());
+        QDropEvent drop(start, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(field, &drop);
+    } else if (way == "context menu") {
+        QApplication::clipboard()->setText(incoming);
+        QContextMenuEvent request(QContextMenuEvent::Mouse, field->rect().center(),
+                                  field->mapToGlobal(field->rect().center()));
+        QApplication::sendEvent(field, &request);
+        QMenu *menu = nullptr;
+        QTRY_VERIFY((menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())));
+        QAction *paste = nullptr;
+        for (QAction *action : menu->actions())
+            if (action->text().startsWith(QLineEdit::tr("&Paste")))
+                paste = action;
+        QVERIFY(paste && paste->isEnabled());
+        paste->trigger();
+        menu->close();
+    }
+
+    QCOMPARE(field->text().size(), before.size() + keptUnits);
+    QCOMPARE(field->text(), incoming.left(keptUnits) + before);
+    QCOMPARE(FormGeneral->LabelOut->text(),
+             QStringLiteral("Длина строки=") + QString::number(referenceCount(field->text())));
 }
 
 QTEST_MAIN(TestHostileText)
