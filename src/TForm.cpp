@@ -11,6 +11,12 @@
 #include <QLabel>
 #include <QPointer>
 #include <QRadioButton>
+#include <QWindow>
+
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <cstring>
 
 TForm::TForm(QWidget *parent)
     : QWidget(parent)
@@ -50,6 +56,37 @@ void TForm::SetColor(TColor color)
     colors.setColor(QPalette::WindowText, toQColor(clWindowText));
     setPalette(colors);
     update();
+}
+
+void TForm::SetCaption(const QString &caption)
+{
+    setWindowTitle(caption);
+    showEmptyTitle();
+}
+
+void TForm::showEmptyTitle()
+{
+    // For an empty title the toolkit names the program in the title bar instead:
+    // on X, take that name back out of the window's title property.
+    auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11 || QGuiApplication::platformName() != QLatin1String("xcb") || !windowTitle().isEmpty()
+        || !testAttribute(Qt::WA_WState_Created))
+        return;
+    xcb_connection_t *connection = x11->connection();
+    if (!connection)
+        return;
+    auto atom = [connection](const char *name) {
+        xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(
+            connection, xcb_intern_atom(connection, false, uint16_t(strlen(name)), name), nullptr);
+        const xcb_atom_t found = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+        free(reply);
+        return found;
+    };
+    const auto window = xcb_window_t(winId());
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, atom("_NET_WM_NAME"), atom("UTF8_STRING"), 8,
+                        0, nullptr);
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8, 0, nullptr);
+    xcb_flush(connection);
 }
 
 void TForm::Show()
@@ -145,6 +182,8 @@ bool TForm::event(QEvent *event)
     // window; when it changes, give the client area what the frame leaves.
     if (!outerSize_.isEmpty() && (event->type() == QEvent::Move || event->type() == QEvent::Show))
         fitOuterSize();
+    if (event->type() == QEvent::WinIdChange || event->type() == QEvent::Show)
+        showEmptyTitle(); // a new native window takes the toolkit's title
     return handled;
 }
 

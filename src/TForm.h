@@ -23,7 +23,9 @@ public:
     void SetColor(TColor color);
 
     QString Caption() const { return windowTitle(); }
-    void SetCaption(const QString &caption) { setWindowTitle(caption); }
+    // An empty caption leaves the title bar empty, though the toolkit would
+    // show the program's name there.
+    void SetCaption(const QString &caption);
 
     // Makes the window visible and brings it to the front.
     void Show();
@@ -54,6 +56,7 @@ protected:
 
 private:
     void applyBorderStyle(const QString &style);
+    void showEmptyTitle();
     void fitOuterSize();
 
     TColor color_ = clBtnFace;

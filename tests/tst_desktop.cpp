@@ -4,6 +4,7 @@
 #include "XDisplay.h"
 #include "Unit2.h"
 
+#include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -84,6 +85,10 @@ private slots:
     void aboutIsModalUnderRealClicks();
     void optionsUnderRealKeyboard();
     void closingTheMainWindowWithOptionsOpen();
+    void pasteFromAnotherProgram_data();
+    void pasteFromAnotherProgram();
+    void captionAsTheWindowManagerReadsIt_data();
+    void captionAsTheWindowManagerReadsIt();
 };
 
 void TestDesktop::mainWindowOnScreen()
@@ -215,6 +220,66 @@ void TestDesktop::closingTheMainWindowWithOptionsOpen()
     QVERIFY2(!XDisplay::findWindow(QStringLiteral("Опции")).isEmpty(), "Опции did not open");
     XDisplay::click(XDisplay::closeBox(XDisplay::frame(program.window, program.layout.size())));
     QVERIFY2(program.endedWithStatusZero(), "the program did not end with status 0");
+}
+
+// 20000 emoji, from this process through the X server, into the running
+// program's field: 16383 of them fit, and none is split.
+void TestDesktop::pasteFromAnotherProgram_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::newRow("clipboard by Shift+Insert") << int(QClipboard::Clipboard);
+    QTest::newRow("primary selection by middle click") << int(QClipboard::Selection);
+}
+
+void TestDesktop::pasteFromAnotherProgram()
+{
+    QFETCH(int, mode);
+    RunningProgram program;
+    QVERIFY2(program.ready, "the program showed no framed main window");
+    const QString emoji = QStringLiteral("😀");
+    QApplication::clipboard()->setText(emoji.repeated(20000), QClipboard::Mode(mode));
+
+    const QPoint field = program.at(program.layout.EditIn);
+    XDisplay::click(field);
+    if (mode == QClipboard::Clipboard)
+        XDisplay::key("shift+Insert");
+    else
+        XDisplay::output({"xdotool", "click", "2"}); // where the pointer already is
+    QRect label;
+    const QImage expected = labelFor(emoji.repeated(16383), &label);
+    QTRY_VERIFY_WITH_TIMEOUT(screenArea(label.translated(program.origin)) == expected, 10000);
+}
+
+void TestDesktop::captionAsTheWindowManagerReadsIt_data()
+{
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("emptied") << QString();
+    QTest::newRow("spaces") << QStringLiteral("   ");
+    QTest::newRow("Russian") << QStringLiteral("Моя форма");
+}
+
+void TestDesktop::captionAsTheWindowManagerReadsIt()
+{
+    QFETCH(QString, caption);
+    ProgramSession session;
+    QVERIFY(session.exposed);
+    XDisplay::click(FormGeneral->ButtonOptions->mapToGlobal(FormGeneral->ButtonOptions->rect().center()));
+    QTRY_VERIFY(FormOptions->isActiveWindow());
+    XDisplay::click(FormOptions->EditCaption->mapToGlobal(FormOptions->EditCaption->rect().center()));
+    XDisplay::key("End shift+Home BackSpace");
+    if (!caption.isEmpty())
+        XDisplay::type(caption);
+    QTRY_COMPARE(FormOptions->EditCaption->text(), caption);
+    XDisplay::click(FormOptions->ButtonIzmen->mapToGlobal(FormOptions->ButtonIzmen->rect().center()));
+    QTRY_VERIFY(!FormOptions->isVisible());
+
+    // Both names a window manager may read, the modern and the old one.
+    const QString window = windowId(FormGeneral);
+    for (const char *property : {"_NET_WM_NAME", "WM_NAME"}) {
+        const QString value = caption.isEmpty() ? QString() : u'"' + caption + u'"'; // xprop's way to show it
+        const QString expected = QStringLiteral("%1 = %2\n").arg(QLatin1String(property), value);
+        QTRY_COMPARE(XDisplay::output({"xprop", "-notype", "-id", window, property}), expected);
+    }
 }
 
 XDISPLAY_TEST_MAIN(TestDesktop)
