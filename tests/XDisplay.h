@@ -137,8 +137,10 @@ public:
 
     static void click(QPoint at)
     {
-        output({"xdotool", "mousemove", "--sync", QString::number(at.x()), QString::number(at.y()),
-                "click", "1"});
+        // A synced move to where the pointer already is would wait for ever:
+        // step aside first.
+        output({"xdotool", "mousemove", QString::number(at.x() + 1), QString::number(at.y()), "mousemove", "--sync",
+                QString::number(at.x()), QString::number(at.y()), "click", "1"});
     }
     static void type(const QString &text) { output({"xdotool", "type", "--delay", "40", text}); }
     // Presses keys one after another: "Tab Tab space".
