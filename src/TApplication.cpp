@@ -2,12 +2,16 @@
 
 #include "TForm.h"
 
+#include <QMessageBox>
 #include <QPixmap>
+#include <QScreen>
 
 #include <malloc.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
+#include <new>
 
 TApplication *Application = nullptr;
 
@@ -16,25 +20,84 @@ namespace {
 // The icon, 32 x 32 pixels in 16 colours, compiled in from its XPM source.
 #include "icon.xpm"
 
-// While the window system starts, the platform's own messages are held back:
-// when it cannot start, one clear line replaces them and the toolkit's abort.
-void startupMessageHandler(QtMsgType type, const QMessageLogContext &, const QString &)
+// What the toolkit says while the window system starts is held back: when it
+// cannot start, one line gives its reason instead of the toolkit's messages
+// and abort.
+QStringList startupMessages;
+
+[[noreturn]] void failToStart(const QString &cause = {})
 {
-    if (type != QtFatalMsg)
-        return;
-    const char *display = std::getenv("DISPLAY");
-    const char *platform = std::getenv("QT_QPA_PLATFORM");
-    std::fprintf(stderr, "dlina-stroki: cannot open a window: no window system to show it on "
-                         "(DISPLAY=%s, platform %s)\n",
-                 display && *display ? display : "not set", platform && *platform ? platform : "default");
+    QStringList reasons;
+    for (QString message : std::as_const(startupMessages)) {
+        // Of the toolkit's long last word, the list of platforms is what helps.
+        const qsizetype available = message.indexOf(QLatin1String("Available platform plugins are:"));
+        if (available > 0)
+            message = message.mid(available);
+        message = message.simplified();
+        if (!message.isEmpty() && !reasons.contains(message))
+            reasons << message;
+    }
+    if (!cause.isEmpty())
+        reasons << cause;
+    if (reasons.join(u' ').contains(QLatin1String("platform plugin \"wayland")))
+        reasons << QStringLiteral("the Wayland platform comes with the package qt6-wayland");
+    const QByteArray display = qgetenv("DISPLAY");
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    std::fprintf(stderr, "dlina-stroki: cannot open a window (DISPLAY=%s, platform %s): %s\n",
+                 display.isEmpty() ? "not set" : display.constData(),
+                 platform.isEmpty() ? "default" : platform.constData(),
+                 reasons.isEmpty() ? "no window system to show it on" : qPrintable(reasons.join(QLatin1String("; "))));
     std::fflush(stderr);
     std::_Exit(1);
 }
 
+void holdStartupMessage(QtMsgType type, const QMessageLogContext &, const QString &message)
+{
+    // Debug output, and the note on where runtime files go, say nothing about
+    // the window system.
+    if (type == QtDebugMsg || message.startsWith(QLatin1String("QStandardPaths:")))
+        return;
+    startupMessages << message;
+    if (type == QtFatalMsg)
+        failToStart();
+}
+
+// The toolkit's application object, with the event loop's last line of
+// defence: an error that escapes a handler is shown, and the loop goes on.
+class GuardedApplication : public QApplication
+{
+public:
+    using QApplication::QApplication;
+
+    bool notify(QObject *receiver, QEvent *event) override
+    {
+        try {
+            return QApplication::notify(receiver, event);
+        } catch (const std::bad_alloc &) {
+            showError(QStringLiteral("Недостаточно памяти."));
+        } catch (const std::exception &error) {
+            showError(QString::fromLocal8Bit(error.what()));
+        }
+        return false;
+    }
+
+private:
+    // Shown once the failed event has unwound, over the window the user works in.
+    void showError(const QString &text)
+    {
+        QMetaObject::invokeMethod(
+            this,
+            [text] {
+                QMessageBox::critical(QApplication::activeWindow(), QGuiApplication::applicationDisplayName(), text);
+            },
+            Qt::QueuedConnection);
+    }
+};
+
 } // namespace
 
-TApplication::TApplication(int &argc, char **argv)
-    : argc_(argc), argv_(argv)
+TApplication::TApplication(int &, char **argv)
+    : programName_(argv[0])
 {
     Application = this;
 }
@@ -59,9 +122,12 @@ void TApplication::Initialize()
     mallopt(M_TRIM_THRESHOLD, 64 << 20);
 
     if (!QCoreApplication::instance()) { // a test may have started the toolkit already
-        const QtMessageHandler previous = qInstallMessageHandler(startupMessageHandler);
-        app_ = std::make_unique<QApplication>(argc_, argv_);
+        const QtMessageHandler previous = qInstallMessageHandler(holdStartupMessage);
+        app_ = std::make_unique<GuardedApplication>(toolkitArgc_, toolkitArgv_);
+        if (QGuiApplication::screens().isEmpty())
+            failToStart(QStringLiteral("the platform has no screen"));
         qInstallMessageHandler(previous);
+        startupMessages.clear();
     }
 
     // Windows close to hide; only the main window's closing ends the program.

@@ -13,6 +13,7 @@ class TForm;
 class TApplication
 {
 public:
+    // Of the command line only the program's name is used.
     TApplication(int &argc, char **argv);
     ~TApplication();
     TApplication(const TApplication &) = delete;
@@ -44,8 +45,11 @@ public:
 private:
     void adopt(std::unique_ptr<TForm> form);
 
-    int &argc_;
-    char **argv_;
+    // The program takes no command line: the toolkit sees only the program's
+    // name, so none of its own options (-platform, -stylesheet, ...) act.
+    char *programName_;
+    int toolkitArgc_ = 1;
+    char *toolkitArgv_[2] = {programName_, nullptr};
     std::unique_ptr<QApplication> app_;
     std::vector<std::unique_ptr<TForm>> forms_; // destroyed before app_
     TForm *mainForm_ = nullptr;

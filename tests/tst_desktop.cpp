@@ -11,6 +11,8 @@
 #include <QRadioButton>
 #include <QScreen>
 
+#include <csignal>
+
 namespace {
 
 QImage screenArea(const QRect &area)
@@ -36,9 +38,10 @@ QString windowId(QWidget *window) { return QString::number(window->winId()); }
 class RunningProgram
 {
 public:
-    explicit RunningProgram(const QStringList &arguments = {})
+    explicit RunningProgram(const QStringList &arguments = {}, const QStringList &environment = {})
     {
         process.setProcessChannelMode(QProcess::ForwardedChannels);
+        process.setEnvironment(QProcess::systemEnvironment() + environment);
         process.start(QStringLiteral(PROGRAM_PATH), arguments);
         if (!process.waitForStarted())
             return;
@@ -87,6 +90,7 @@ private slots:
     void closingTheMainWindowWithOptionsOpen();
     void pasteFromAnotherProgram_data();
     void pasteFromAnotherProgram();
+    void failedEditIsShownAndUndone();
     void captionAsTheWindowManagerReadsIt_data();
     void captionAsTheWindowManagerReadsIt();
 };
@@ -116,6 +120,11 @@ void TestDesktop::userSession_data()
     QTest::newRow("closed by Закрыть") << "ButtonExit" << QStringList();
     QTest::newRow("unknown arguments change nothing")
         << "close box" << QStringList{"--frobnicate", "file.txt", "-x", "--", "ёж", ""};
+    // Nor do the toolkit's own options: the program takes no command line.
+    QTest::newRow("-qwindowtitle") << "close box" << QStringList{"-qwindowtitle", "XYZ"};
+    QTest::newRow("-reverse") << "ButtonExit" << QStringList{"-reverse"};
+    QTest::newRow("-stylesheet /dev/zero") << "close box" << QStringList{"-stylesheet", "/dev/zero"};
+    QTest::newRow("-platform vnc") << "ButtonExit" << QStringList{"-platform", "vnc"};
 }
 
 void TestDesktop::userSession()
@@ -139,6 +148,18 @@ void TestDesktop::userSession()
     QRect other;
     QVERIFY(labelFor(typed + "!", &other) != screenArea(other.translated(program.origin))); // pictures tell counts apart
     QTRY_VERIFY_WITH_TIMEOUT(screenArea(label.translated(program.origin)) == expected, 10000);
+    // The Options window looks as designed too: its first colour, left to right.
+    XDisplay::click(program.at(program.layout.ButtonOptions));
+    const QString options = XDisplay::findWindow(QStringLiteral("Опции"));
+    QVERIFY2(!options.isEmpty(), "Опции did not open");
+    XDisplay::output({"xdotool", "mousemove", "--sync", "0", "0"}); // no control under the pointer
+    TFormOptions optionsLayout;
+    QWidget *white = optionsLayout.RadioButton1;
+    const QRect whiteArea(white->mapTo(&optionsLayout, QPoint(0, 0)), white->size());
+    const QImage designed = optionsLayout.grab(whiteArea).toImage().convertToFormat(QImage::Format_RGB32);
+    QTRY_VERIFY(screenArea(whiteArea.translated(XDisplay::clientOrigin(options))) == designed);
+    XDisplay::click(XDisplay::clientOrigin(options) + optionsLayout.ButtonClose->geometry().center());
+    QTRY_VERIFY(XDisplay::output({"xdotool", "search", "--onlyvisible", "--name", "^Опции$"}).isEmpty());
 
     if (ending == "close box")
         XDisplay::click(XDisplay::closeBox(XDisplay::frame(program.window, program.layout.size())));
@@ -248,6 +269,46 @@ void TestDesktop::pasteFromAnotherProgram()
     QRect label;
     const QImage expected = labelFor(emoji.repeated(16383), &label);
     QTRY_VERIFY_WITH_TIMEOUT(screenArea(label.translated(program.origin)) == expected, 10000);
+}
+
+// Memory runs out while a long paste is processed: the program shows the
+// error in the toolkit's message box and goes on, with the text as it was.
+void TestDesktop::failedEditIsShownAndUndone()
+{
+#ifdef __SANITIZE_ADDRESS__
+    QSKIP("the address sanitizer's allocator cannot be made to refuse memory");
+#endif
+    RunningProgram program({}, {"LD_PRELOAD=" REFUSE_MEMORY_PATH, "REFUSE_MEMORY_FROM=65536"});
+    QVERIFY2(program.ready, "the program showed no framed main window");
+    XDisplay::click(program.at(program.layout.EditIn));
+    XDisplay::type(QStringLiteral("абв"));
+    QRect label;
+    const QImage before = labelFor(QStringLiteral("абв"), &label);
+    QTRY_VERIFY_WITH_TIMEOUT(screenArea(label.translated(program.origin)) == before, 10000);
+
+    // 40000 letters take 80000 bytes in the program: the request that is refused.
+    QApplication::clipboard()->setText(QString(40000, u'x'));
+    QVERIFY(kill(pid_t(program.process.processId()), SIGUSR1) == 0);
+    XDisplay::key("shift+Insert");
+
+    // (This process serves the clipboard, so it waits with its event loop running.)
+    const QStringList findBox{"xdotool", "search", "--onlyvisible", "--name", "^dlina-stroki$"};
+    QString box;
+    QTRY_VERIFY2_WITH_TIMEOUT(!(box = XDisplay::output(findBox).trimmed()).isEmpty(), "no message box showed the error",
+                              10000);
+    QVERIFY(XDisplay::output({"xprop", "-id", box, "WM_TRANSIENT_FOR"})
+                .contains(QStringLiteral("0x%1").arg(program.window.toULong(), 0, 16)));
+    QCOMPARE(program.process.state(), QProcess::Running);
+    QCOMPARE(screenArea(label.translated(program.origin)), before);
+
+    // Its OK button closes it, and the field goes on from the text it held.
+    XDisplay::key("Return");
+    QTRY_VERIFY(XDisplay::output(findBox).isEmpty());
+    XDisplay::type(QStringLiteral("г"));
+    const QImage after = labelFor(QStringLiteral("абвг"), &label);
+    QTRY_VERIFY(screenArea(label.translated(program.origin)) == after);
+    XDisplay::click(program.at(program.layout.ButtonExit));
+    QVERIFY2(program.endedWithStatusZero(), "the program did not end with status 0");
 }
 
 void TestDesktop::captionAsTheWindowManagerReadsIt_data()

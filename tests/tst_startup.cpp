@@ -2,7 +2,9 @@
 // display while it runs.
 #include "XDisplay.h"
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QLibraryInfo>
 #include <QProcess>
 #include <QTest>
 
@@ -20,15 +22,33 @@ void TestStartup::noWindowSystem_data()
 {
     QTest::addColumn<QString>("platform");
     QTest::addColumn<QString>("display");
-    QTest::newRow("no DISPLAY") << "xcb" << "";
-    QTest::newRow("a display nobody serves") << "xcb" << ":93";
-    QTest::newRow("a platform that does not exist") << "nosuchplatform" << "";
+    QTest::addColumn<QStringList>("named"); // what the one line must say
+    QTest::newRow("no DISPLAY") << "xcb" << ""
+                                << QStringList{"DISPLAY=not set", "platform xcb", "could not connect to display"};
+    QTest::newRow("a display nobody serves") << "xcb" << ":93"
+                                             << QStringList{"DISPLAY=:93", "could not connect to display :93"};
+    QTest::newRow("a platform that does not exist")
+        << "nosuchplatform" << ""
+        << QStringList{"platform nosuchplatform", "Could not find the Qt platform plugin \"nosuchplatform\"",
+                       "Available platform plugins are:"};
+    QTest::newRow("a platform without screens")
+        << "linuxfb:fb=/nonexistent/fb0" << "" << QStringList{"platform linuxfb", "no screen"};
+    // The Wayland platform is a package of its own; without it, the line names
+    // that package, and with it, the compositor that is not there.
+    const bool waylandInstalled =
+        !QDir(QLibraryInfo::path(QLibraryInfo::PluginsPath) + "/platforms")
+             .entryList({"libqwayland-*.so"}).isEmpty();
+    QTest::newRow("Wayland with no compositor")
+        << "wayland" << ""
+        << (waylandInstalled ? QStringList{"platform wayland", "wl_display"}
+                             : QStringList{"platform wayland", "plugin \"wayland\"", "package qt6-wayland"});
 }
 
 void TestStartup::noWindowSystem()
 {
     QFETCH(QString, platform);
     QFETCH(QString, display);
+    QFETCH(QStringList, named);
     QProcess program;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.remove("DISPLAY");
@@ -45,7 +65,9 @@ void TestStartup::noWindowSystem()
     QCOMPARE(program.exitCode(), 1);
     const QStringList lines = QString::fromUtf8(program.readAllStandardError()).split(u'\n', Qt::SkipEmptyParts);
     QCOMPARE(lines.size(), 1);
-    QVERIFY2(lines.first().contains("cannot open a window"), qPrintable(lines.first()));
+    QVERIFY2(lines.first().startsWith("dlina-stroki: cannot open a window"), qPrintable(lines.first()));
+    for (const QString &part : named)
+        QVERIFY2(lines.first().contains(part), qPrintable(lines.first()));
 }
 
 void TestStartup::displayGoesAway()
