@@ -1,15 +1,16 @@
 // Writes the program's icon as PNG files for the hicolor icon theme: the
-// 32 x 32, 16-colour icon itself and larger sizes made from it pixel by pixel.
-// Usage: make_icons ICON.xpm OUTPUT_DIR NAME SIZE...
+// 32 x 32, 16-colour icon itself and the other sizes desktops ask for.
+// Usage: make_icons ICON.xpm OUTPUT_DIR NAME
+#include "IconSizes.h"
+
 #include <QDir>
-#include <QImage>
 
 #include <cstdio>
 
 int main(int argc, char *argv[])
 {
-    if (argc < 5) {
-        std::fprintf(stderr, "usage: %s ICON.xpm OUTPUT_DIR NAME SIZE...\n", argv[0]);
+    if (argc != 4) {
+        std::fprintf(stderr, "usage: %s ICON.xpm OUTPUT_DIR NAME\n", argv[0]);
         return 2;
     }
     const QImage icon(QString::fromLocal8Bit(argv[1]), "XPM");
@@ -19,14 +20,10 @@ int main(int argc, char *argv[])
     }
     const QString output = QString::fromLocal8Bit(argv[2]);
     const QString name = QString::fromLocal8Bit(argv[3]);
-    for (int i = 4; i < argc; ++i) {
-        const int size = QByteArray(argv[i]).toInt();
+    for (const int size : iconSizes) {
         const QString folder = QStringLiteral("%1/%2x%2/apps").arg(output).arg(size);
         QDir().mkpath(folder);
-        // Whole-number steps keep every pixel square and every colour as it was.
-        const QImage scaled = icon.scaled(size, size, Qt::IgnoreAspectRatio, Qt::FastTransformation);
-        const QImage indexed = scaled.convertToFormat(QImage::Format_Indexed8, icon.colorTable());
-        if (!indexed.save(QStringLiteral("%1/%2.png").arg(folder, name), "PNG")) {
+        if (!iconAtSize(icon, size).save(QStringLiteral("%1/%2.png").arg(folder, name), "PNG")) {
             std::fprintf(stderr, "cannot write the %d px icon\n", size);
             return 1;
         }

@@ -1,7 +1,9 @@
 #include "TApplication.h"
 
+#include "IconSizes.h"
 #include "TForm.h"
 
+#include <QIcon>
 #include <QMessageBox>
 #include <QPixmap>
 #include <QScreen>
@@ -133,8 +135,12 @@ void TApplication::Initialize()
     // Windows close to hide; only the main window's closing ends the program.
     QApplication::setQuitOnLastWindowClosed(false);
     QGuiApplication::setDesktopFileName(QStringLiteral(APPLICATION_ID));
-    // Every window shows the program's icon.
-    QApplication::setWindowIcon(QPixmap(icon));
+    // Every window shows the program's icon, in each size a desktop may ask for.
+    const QImage picture(icon);
+    QIcon sizes;
+    for (const int size : iconSizes)
+        sizes.addPixmap(QPixmap::fromImage(iconAtSize(picture, size)));
+    QApplication::setWindowIcon(sizes);
 }
 
 void TApplication::adopt(std::unique_ptr<TForm> form)

@@ -110,6 +110,12 @@ void TestDesktop::mainWindowOnScreen()
     const QString hints = XDisplay::output({"xprop", "-id", window, "WM_NORMAL_HINTS"});
     QVERIFY2(hints.contains("minimum size: 405 by 148") && hints.contains("maximum size: 405 by 148"),
              qPrintable(hints));
+
+    // The window's icon comes in the sizes a task bar or switcher may pick from
+    // (read whole: xprop shows only the start of a long property by default).
+    const QString icons = XDisplay::output({"xprop", "-len", "1000000", "-id", window, "_NET_WM_ICON"});
+    for (const int size : {16, 22, 24, 32, 48, 64, 128, 256})
+        QVERIFY2(icons.contains(QStringLiteral("Icon (%1 x %1)").arg(size)), qPrintable(QString::number(size)));
 }
 
 void TestDesktop::userSession_data()
