@@ -9,6 +9,8 @@
 #include <QScreen>
 
 #include <malloc.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -27,8 +29,42 @@ namespace {
 // and abort.
 QStringList startupMessages;
 
+// So is what the platform's own libraries write straight to standard error
+// meanwhile (libwayland does): it goes to a file in memory until then.
+int realStandardError = -1;
+int heldStandardError = -1;
+
+void holdStandardError()
+{
+    std::fflush(stderr);
+    heldStandardError = memfd_create("startup-messages", MFD_CLOEXEC);
+    if (heldStandardError < 0)
+        return;
+    realStandardError = dup(STDERR_FILENO);
+    dup2(heldStandardError, STDERR_FILENO);
+}
+
+QByteArray releaseStandardError()
+{
+    if (heldStandardError < 0)
+        return {};
+    std::fflush(stderr);
+    dup2(realStandardError, STDERR_FILENO);
+    close(realStandardError);
+    QByteArray written;
+    char chunk[4096];
+    ssize_t got = 0;
+    lseek(heldStandardError, 0, SEEK_SET);
+    while ((got = read(heldStandardError, chunk, sizeof chunk)) > 0)
+        written.append(chunk, got);
+    close(heldStandardError);
+    heldStandardError = -1;
+    return written;
+}
+
 [[noreturn]] void failToStart(const QString &cause = {})
 {
+    startupMessages.prepend(QString::fromLocal8Bit(releaseStandardError()));
     QStringList reasons;
     for (QString message : std::as_const(startupMessages)) {
         // Of the toolkit's long last word, the list of platforms is what helps.
@@ -41,7 +77,7 @@ QStringList startupMessages;
     }
     if (!cause.isEmpty())
         reasons << cause;
-    if (reasons.join(u' ').contains(QLatin1String("platform plugin \"wayland")))
+    if (reasons.join(u' ').contains(QLatin1String("Could not find the Qt platform plugin \"wayland")))
         reasons << QStringLiteral("the Wayland platform comes with the package qt6-wayland");
     const QByteArray display = qgetenv("DISPLAY");
     const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
@@ -125,9 +161,12 @@ void TApplication::Initialize()
 
     if (!QCoreApplication::instance()) { // a test may have started the toolkit already
         const QtMessageHandler previous = qInstallMessageHandler(holdStartupMessage);
+        holdStandardError();
         app_ = std::make_unique<GuardedApplication>(toolkitArgc_, toolkitArgv_);
         if (QGuiApplication::screens().isEmpty())
             failToStart(QStringLiteral("the platform has no screen"));
+        const QByteArray written = releaseStandardError();
+        std::fwrite(written.constData(), 1, size_t(written.size()), stderr); // it started: nothing to hide
         qInstallMessageHandler(previous);
         startupMessages.clear();
     }
