@@ -52,10 +52,11 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_STRIP_FILES ON)
-# What the libraries do not name: the window font, and the X cursor library
-# that the toolkit loads by name for the desktop's cursor theme. Emoji show as empty boxes
-# without their font, and Wayland sessions need the toolkit's Wayland platform.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation2, libxcursor1")
+# What the libraries do not name: the window font, the toolkit's Russian texts,
+# and the X cursor library that the toolkit loads by name for the desktop's
+# cursor theme. Emoji show as empty boxes without their font, and Wayland
+# sessions need the toolkit's Wayland platform.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation2, qt6-translations-l10n, libxcursor1")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-noto-color-emoji, qt6-wayland")
 set(CPACK_PACKAGE_DIRECTORY ${CMAKE_BINARY_DIR}/package)
 include(CPack)

@@ -4,6 +4,8 @@
 #include "TForm.h"
 
 #include <QIcon>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPixmap>
 #include <QScreen>
@@ -145,6 +147,7 @@ TApplication::~TApplication()
     forms_.clear();
     for (const auto &forget : forget_)
         forget();
+    toolkitTexts_.reset();
     app_.reset();
     if (Application == this)
         Application = nullptr;
@@ -170,6 +173,13 @@ void TApplication::Initialize()
         qInstallMessageHandler(previous);
         startupMessages.clear();
     }
+
+    // The interface is Russian whatever the locale, and so are the toolkit's
+    // own texts in it (the field's context menu, the error box's button).
+    toolkitTexts_ = std::make_unique<QTranslator>();
+    if (toolkitTexts_->load(QLocale(QLocale::Russian, QLocale::Russia), QStringLiteral("qtbase"),
+                            QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(toolkitTexts_.get());
 
     // Windows close to hide; only the main window's closing ends the program.
     QApplication::setQuitOnLastWindowClosed(false);

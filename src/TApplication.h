@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QApplication>
+#include <QTranslator>
 
 #include <functional>
 #include <memory>
@@ -51,6 +52,7 @@ private:
     int toolkitArgc_ = 1;
     char *toolkitArgv_[2] = {programName_, nullptr};
     std::unique_ptr<QApplication> app_;
+    std::unique_ptr<QTranslator> toolkitTexts_; // the toolkit's own texts, in Russian
     std::vector<std::unique_ptr<TForm>> forms_; // destroyed before app_
     TForm *mainForm_ = nullptr;
     std::vector<std::function<void()>> forget_; // clear the program-wide variables

@@ -2,6 +2,11 @@
 // count as the text changes, and how the program ends.
 #include "ProgramSession.h"
 
+#include <QAction>
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QRegularExpression>
+
 #include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
@@ -22,6 +27,7 @@ private slots:
     void countFollowsEditing_data();
     void countFollowsEditing();
     void pasteUpdatesTheLabelOnce();
+    void contextMenuIsRussian();
     void labelGrowsToTheRight();
     void enterAndEscapeTriggerNoButton_data();
     void enterAndEscapeTriggerNoButton();
@@ -169,6 +175,30 @@ void TestFormGeneral::pasteUpdatesTheLabelOnce()
     FormGeneral->EditIn->paste();
     QCOMPARE(changes.size(), 1);
     QCOMPARE(FormGeneral->LabelOut->text(), QStringLiteral("Длина строки=24"));
+}
+
+// The toolkit's own texts speak the interface's language, whatever the locale
+// (the test runs under LC_ALL=C.UTF-8).
+void TestFormGeneral::contextMenuIsRussian()
+{
+    ProgramSession session;
+    QLineEdit *field = FormGeneral->EditIn;
+    QContextMenuEvent request(QContextMenuEvent::Keyboard, field->rect().center(),
+                              field->mapToGlobal(field->rect().center()));
+    QApplication::sendEvent(field, &request);
+    QMenu *menu = nullptr;
+    QTRY_VERIFY((menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())));
+    const QRegularExpression cyrillic(QStringLiteral("^[\\p{Cyrillic} ]+$"));
+    int texts = 0;
+    for (QAction *action : menu->actions()) {
+        if (action->isSeparator())
+            continue;
+        const QString text = action->text().section(u'\t', 0, 0).remove(u'&'); // without its shortcut
+        QVERIFY2(cyrillic.match(text).hasMatch(), qPrintable(text));
+        ++texts;
+    }
+    QVERIFY(texts >= 7); // undo, redo, cut, copy, paste, delete, select all
+    menu->close();
 }
 
 void TestFormGeneral::labelGrowsToTheRight()
