@@ -1,6 +1,7 @@
 #include "TForm.h"
 
 #include "ControlStyle.h"
+#include "FormAccessible.h"
 #include "TApplication.h"
 
 #include <QApplication>
@@ -21,6 +22,7 @@
 TForm::TForm(QWidget *parent)
     : QWidget(parent)
 {
+    FormAccessible::install();
     setFont(defaultFont());
     SetColor(clBtnFace);
 }

@@ -160,6 +160,7 @@ def run_session():
         subprocess.run(["xdotool", "mousemove", "--sync", str(x), str(y), "click", "1"], check=True)
 
     main = wait_for("the window Форма 1", window("Форма 1"))
+    assert main.getRole() == pyatspi.ROLE_FRAME, f"the main window is a {main.getRoleName()}"
     for caption in ("Опции", "О программе", "Закрыть"):
         named(main, caption, pyatspi.ROLE_PUSH_BUTTON)
     named(main, "Строка:", pyatspi.ROLE_LABEL)
@@ -176,6 +177,8 @@ def run_session():
     # The Options window: its buttons, its labelled field and the radio buttons with their state.
     click(named(main, "Опции", pyatspi.ROLE_PUSH_BUTTON))
     options = wait_for("the window Опции", window("Опции"))
+    assert options.getRole() == pyatspi.ROLE_FRAME, f"Опции is a {options.getRoleName()}"
+    assert not options.getState().contains(pyatspi.STATE_MODAL)
     for caption in ("Отмена", "Ок"):
         named(options, caption, pyatspi.ROLE_PUSH_BUTTON)
     named(options, "Цвет главной формы")
@@ -195,6 +198,8 @@ def run_session():
     # The About window, with its two texts and its button.
     click(named(main, "О программе", pyatspi.ROLE_PUSH_BUTTON))
     about = wait_for("the window О программе", window("О программе"))
+    assert about.getRole() == pyatspi.ROLE_DIALOG, f"О программе is a {about.getRoleName()}"
+    assert about.getState().contains(pyatspi.STATE_MODAL), "О программе is not modal"
     named(about, "Данная программа предназначена для вычисления длины введённой строки ", pyatspi.ROLE_LABEL)
     named(about, "Корвелин ", pyatspi.ROLE_LABEL)
     click(named(about, "Закрыть", pyatspi.ROLE_PUSH_BUTTON))

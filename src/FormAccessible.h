@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QAccessibleWidget>
+
+// A window of the program as a screen reader meets it: a frame, or a dialog
+// for a tool window, with the modal state while it takes all input.
+class FormAccessible : public QAccessibleWidget
+{
+public:
+    explicit FormAccessible(QWidget *form);
+
+    QAccessible::State state() const override;
+
+    // Makes the toolkit describe every window of the program by this class.
+    static void install();
+};
