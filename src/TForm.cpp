@@ -9,6 +9,7 @@
 #include <QEventLoop>
 #include <QFontDatabase>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPointer>
 #include <QRadioButton>
@@ -154,8 +155,10 @@ void TForm::FinishCreate()
             if (qobject_cast<QGroupBox *>(control) || qobject_cast<QRadioButton *>(control))
                 control->setStyle(style);
     }
-    // Of a group of radio buttons only the selected one is reached by Tab.
+    // Of a group of radio buttons only the selected one is reached by Tab; the
+    // arrow keys move the selection through the group.
     for (QRadioButton *radio : findChildren<QRadioButton *>()) {
+        radio->installEventFilter(this);
         auto followSelection = [radio](bool checked) {
             radio->setFocusPolicy(checked ? Qt::StrongFocus : Qt::ClickFocus);
         };
@@ -177,8 +180,36 @@ void TForm::applyBorderStyle(const QString &style)
     // bsSizeable, the default, keeps the resizable frame.
 }
 
+bool TForm::eventFilter(QObject *watched, QEvent *event)
+{
+    // Down and Right select the next radio button of the group, Up and Left the
+    // one before, wrapping around at the ends.
+    auto *radio = qobject_cast<QRadioButton *>(watched);
+    if (radio && event->type() == QEvent::KeyPress) {
+        const auto *press = static_cast<QKeyEvent *>(event);
+        const int key = press->key();
+        const int step = key == Qt::Key_Down || key == Qt::Key_Right ? 1
+                         : key == Qt::Key_Up || key == Qt::Key_Left  ? -1
+                                                                     : 0;
+        if (step != 0 && press->modifiers() == Qt::NoModifier) {
+            const QList<QRadioButton *> group =
+                radio->parentWidget()->findChildren<QRadioButton *>(Qt::FindDirectChildrenOnly);
+            const qsizetype size = group.size();
+            QRadioButton *next = group[(group.indexOf(radio) + step + size) % size];
+            next->setFocus(Qt::TabFocusReason);
+            next->click();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
 bool TForm::event(QEvent *event)
 {
+    // The focused control shows it from the window's first showing on, not
+    // only after a key has been pressed in it.
+    if (event->type() == QEvent::Show)
+        setAttribute(Qt::WA_KeyboardFocusChange);
     const bool handled = QWidget::event(event);
     // The frame's size is known only once a window manager has framed the
     // window; when it changes, give the client area what the frame leaves.

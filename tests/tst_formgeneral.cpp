@@ -1,10 +1,13 @@
 // The main window on the offscreen platform: its start state, its layout, the
 // count as the text changes, and how the program ends.
 #include "ProgramSession.h"
+#include "Unit2.h"
+#include "Unit3.h"
 
 #include <QAction>
 #include <QContextMenuEvent>
 #include <QMenu>
+#include <QRadioButton>
 #include <QRegularExpression>
 
 #include <QClipboard>
@@ -14,6 +17,20 @@
 #include <QSignalSpy>
 #include <QTimer>
 #include <QWindow>
+
+namespace {
+
+// Whether a control looks different with the focus than without it.
+bool showsFocus(QWidget *control)
+{
+    const QImage focused = control->grab().toImage();
+    control->clearFocus();
+    const QImage unfocused = control->grab().toImage();
+    control->setFocus();
+    return focused != unfocused;
+}
+
+} // namespace
 
 class TestFormGeneral : public QObject
 {
@@ -28,6 +45,8 @@ private slots:
     void countFollowsEditing();
     void pasteUpdatesTheLabelOnce();
     void contextMenuIsRussian();
+    void focusShowsFromTheFirstShowing_data();
+    void focusShowsFromTheFirstShowing();
     void labelGrowsToTheRight();
     void enterAndEscapeTriggerNoButton_data();
     void enterAndEscapeTriggerNoButton();
@@ -199,6 +218,45 @@ void TestFormGeneral::contextMenuIsRussian()
     }
     QVERIFY(texts >= 7); // undo, redo, cut, copy, paste, delete, select all
     menu->close();
+}
+
+// The focused control shows its focus indicator before any key is pressed in
+// its window: at start, and in a window opened by keyboard.
+void TestFormGeneral::focusShowsFromTheFirstShowing_data()
+{
+    QTest::addColumn<QString>("opened"); // the main window's button pressed by Space, if any
+    QTest::newRow("Опции at start") << "";
+    QTest::newRow("Жёлтый in Options opened by keyboard") << "ButtonOptions";
+    QTest::newRow("Закрыть in About opened by keyboard") << "ButtonAbout";
+}
+
+void TestFormGeneral::focusShowsFromTheFirstShowing()
+{
+    QFETCH(QString, opened);
+    ProgramSession session;
+    QWidget *expected = opened.isEmpty()                ? static_cast<QWidget *>(FormGeneral->ButtonOptions)
+                        : opened == "ButtonOptions" ? static_cast<QWidget *>(FormOptions->RadioButton4)
+                                                        : FormAbout->ButtonClose;
+    bool shown = false;
+    QWidget *focused = nullptr;
+    auto look = [&] {
+        QTRY_VERIFY(expected->window()->isActiveWindow());
+        focused = QApplication::focusWidget();
+        shown = focused && showsFocus(focused);
+        if (expected->window() == FormAbout)
+            FormAbout->Close(); // ends its modal loop
+    };
+    if (opened.isEmpty()) {
+        look();
+    } else {
+        if (opened == "ButtonAbout")
+            QTimer::singleShot(0, FormGeneral, look); // runs inside About's modal loop
+        QTest::keyClick(FormGeneral->findChild<QPushButton *>(opened), Qt::Key_Space);
+        if (opened == "ButtonOptions")
+            look();
+    }
+    QCOMPARE(focused, expected);
+    QVERIFY2(shown, "the focused control looks as it does without the focus");
 }
 
 void TestFormGeneral::labelGrowsToTheRight()

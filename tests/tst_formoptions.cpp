@@ -91,6 +91,8 @@ private slots:
     void layout();
     void resizingKeepsControlsInPlace();
     void radioGroup();
+    void arrowKeysWrapThroughTheColours_data();
+    void arrowKeysWrapThroughTheColours();
     void tabOrderVisitsTheSelectedRadioOnly();
     void enterAndEscapeTriggerNoButton();
     void okAppliesTheColour_data();
@@ -191,6 +193,38 @@ void TestFormOptions::radioGroup()
     QCOMPARE(selectedCount(), 1);
     QVERIFY(FormOptions->RadioButton3->isChecked());
     QVERIFY(FormOptions->RadioButton3->focusPolicy() & Qt::TabFocus);
+}
+
+void TestFormOptions::arrowKeysWrapThroughTheColours_data()
+{
+    QTest::addColumn<int>("from"); // 1 Белый, 2 Красный, 3 Голубой, 4 Жёлтый
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("to");
+    QTest::newRow("Down") << 2 << int(Qt::Key_Down) << 3;
+    QTest::newRow("Up") << 3 << int(Qt::Key_Up) << 2;
+    QTest::newRow("Right acts as Down") << 2 << int(Qt::Key_Right) << 3;
+    QTest::newRow("Left acts as Up") << 2 << int(Qt::Key_Left) << 1;
+    QTest::newRow("Down on Жёлтый wraps to Белый") << 4 << int(Qt::Key_Down) << 1;
+    QTest::newRow("Right on Жёлтый wraps to Белый") << 4 << int(Qt::Key_Right) << 1;
+    QTest::newRow("Up on Белый wraps to Жёлтый") << 1 << int(Qt::Key_Up) << 4;
+    QTest::newRow("Left on Белый wraps to Жёлтый") << 1 << int(Qt::Key_Left) << 4;
+}
+
+void TestFormOptions::arrowKeysWrapThroughTheColours()
+{
+    QFETCH(int, from);
+    QFETCH(int, key);
+    QFETCH(int, to);
+    ProgramSession session;
+    openOptions();
+    QRadioButton *start = radioButtons().at(from - 1);
+    start->click();
+    start->setFocus();
+    QTest::keyClick(start, Qt::Key(key));
+    QRadioButton *selected = radioButtons().at(to - 1);
+    QVERIFY(selected->isChecked());
+    QCOMPARE(selectedCount(), 1);
+    QCOMPARE(QApplication::focusWidget(), selected);
 }
 
 void TestFormOptions::tabOrderVisitsTheSelectedRadioOnly()
