@@ -94,6 +94,14 @@ void TForm::showEmptyTitle()
 
 void TForm::Show()
 {
+    // A window opened from another belongs to it: the window manager (or the
+    // Wayland compositor) keeps it above its opener and treats them as one.
+    QWidget *opener = QApplication::activeWindow();
+    if (opener && opener != this) {
+        if (!windowHandle())
+            create();
+        windowHandle()->setTransientParent(opener->windowHandle());
+    }
     show();
     raise();
     activateWindow();
@@ -104,11 +112,23 @@ int TForm::ShowModal()
     QPointer<QWidget> previous = QApplication::activeWindow();
     setWindowModality(Qt::ApplicationModal);
 
+    // Minimised anyway, it must not be lost behind the windows it blocks:
+    // turning to any of them brings it back.
+    const QMetaObject::Connection comeBack =
+        connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow *focus) {
+            if (focus && focus != windowHandle() && isMinimized()) {
+                showNormal();
+                raise();
+                activateWindow();
+            }
+        });
+
     QEventLoop loop;
     modalLoop_ = &loop;
     Show();
     loop.exec(QEventLoop::DialogExec);
     modalLoop_ = nullptr;
+    disconnect(comeBack);
     setWindowModality(Qt::NonModal);
 
     if (previous && previous->isVisible())
@@ -175,6 +195,9 @@ void TForm::applyBorderStyle(const QString &style)
                        | Qt::WindowCloseButtonHint);
         setFixedSize(size());
     } else if (style == QLatin1String("bsSingle")) {
+        // A window of fixed size offers no maximise box.
+        setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                       | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
         setFixedSize(size());
     }
     // bsSizeable, the default, keeps the resizable frame.

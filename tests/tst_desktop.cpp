@@ -34,6 +34,13 @@ QImage labelFor(const QString &text, QRect *where)
 
 QString windowId(QWidget *window) { return QString::number(window->winId()); }
 
+// The window a window is transient for, as the window manager reads it.
+QString transientFor(const QString &window)
+{
+    const QString hint = XDisplay::output({"xprop", "-id", window, "WM_TRANSIENT_FOR"});
+    return QString::number(hint.section(u'#', 1).trimmed().toULong(nullptr, 16));
+}
+
 // The built program, started as a user starts it, with its main window framed.
 class RunningProgram
 {
@@ -86,6 +93,7 @@ private slots:
     void userSession_data();
     void userSession();
     void aboutIsModalUnderRealClicks();
+    void minimisedAboutComesBack();
     void optionsUnderRealKeyboard();
     void closingTheMainWindowWithOptionsOpen();
     void pasteFromAnotherProgram_data();
@@ -110,6 +118,13 @@ void TestDesktop::mainWindowOnScreen()
     const QString hints = XDisplay::output({"xprop", "-id", window, "WM_NORMAL_HINTS"});
     QVERIFY2(hints.contains("minimum size: 405 by 148") && hints.contains("maximum size: 405 by 148"),
              qPrintable(hints));
+    // Nor is it offered maximising: neither the hints nor the window manager's actions have it.
+    const QStringList motif = XDisplay::output({"xprop", "-id", window, "_MOTIF_WM_HINTS"}).section(u'=', 1).split(u',');
+    QCOMPARE(motif.size(), 5);
+    QVERIFY2(!(motif[1].trimmed().toUInt(nullptr, 16) & 0x10) && !(motif[2].trimmed().toUInt(nullptr, 16) & 0x40),
+             qPrintable(motif.join(u',')));
+    QTRY_VERIFY(XDisplay::output({"xprop", "-id", window, "_NET_WM_ALLOWED_ACTIONS"}).contains("MINIMIZE"));
+    QVERIFY(!XDisplay::output({"xprop", "-id", window, "_NET_WM_ALLOWED_ACTIONS"}).contains("MAXIMIZE"));
 
     // The window's icon comes in the sizes a task bar or switcher may pick from
     // (read whole: xprop shows only the start of a long property by default).
@@ -184,6 +199,7 @@ void TestDesktop::aboutIsModalUnderRealClicks()
     QRect aboutFrame;
     QTRY_VERIFY((aboutFrame = XDisplay::frame(about, QSize(253, 112))).isValid());
     QCOMPARE(aboutFrame.topLeft(), QPoint(335, 154));
+    QCOMPARE(transientFor(about), program.window);
 
     // "Закрыть" of the main window, where the About window does not cover it.
     const QRect exitButton = program.layout.ButtonExit->geometry().translated(program.origin);
@@ -202,6 +218,31 @@ void TestDesktop::aboutIsModalUnderRealClicks()
     QCOMPARE(program.process.state(), QProcess::Running);
     XDisplay::click(uncovered);
     QVERIFY2(program.endedWithStatusZero(), "the program did not end with status 0");
+}
+
+// The window manager may minimise the modal About though it offers no box for
+// it; turning to the main window then brings About back.
+void TestDesktop::minimisedAboutComesBack()
+{
+    RunningProgram program;
+    QVERIFY2(program.ready, "the program showed no framed main window");
+    XDisplay::click(program.at(program.layout.ButtonAbout));
+    const QString about = XDisplay::findWindow(QStringLiteral("О программе"));
+    QVERIFY2(!about.isEmpty(), "О программе did not open");
+    const QStringList visibleAbout{"xdotool", "search", "--onlyvisible", "--name", "^О программе$"};
+    XDisplay::output({"xdotool", "windowminimize", "--sync", about});
+    QTRY_VERIFY(XDisplay::output(visibleAbout).isEmpty());
+
+    // A window manager that minimises the main window with it (openbox does)
+    // leaves the task bar to bring it back; otherwise the user clicks it.
+    const QStringList visibleMain{"xdotool", "search", "--onlyvisible", "--name", "^Форма 1$"};
+    if (XDisplay::output(visibleMain).trimmed() == program.window)
+        XDisplay::click(program.at(program.layout.LabelOut));
+    else
+        XDisplay::output({"xdotool", "windowactivate", program.window});
+    QTRY_COMPARE(XDisplay::output(visibleAbout).trimmed(), about);
+    QVERIFY(XDisplay::output({"xprop", "-id", about, "WM_STATE"}).contains("Normal"));
+    QTRY_COMPARE(XDisplay::output({"xdotool", "getactivewindow"}).trimmed(), about);
 }
 
 void TestDesktop::optionsUnderRealKeyboard()
@@ -244,7 +285,8 @@ void TestDesktop::closingTheMainWindowWithOptionsOpen()
     RunningProgram program;
     QVERIFY2(program.ready, "the program showed no framed main window");
     XDisplay::click(program.at(program.layout.ButtonOptions));
-    QVERIFY2(!XDisplay::findWindow(QStringLiteral("Опции")).isEmpty(), "Опции did not open");
+    const QString options = XDisplay::findWindow(QStringLiteral("Опции"));
+    QVERIFY2(!options.isEmpty(), "Опции did not open");
     XDisplay::click(XDisplay::closeBox(XDisplay::frame(program.window, program.layout.size())));
     QVERIFY2(program.endedWithStatusZero(), "the program did not end with status 0");
 }

@@ -55,6 +55,7 @@ private slots:
     void layout_data();
     void layout();
     void mainWindowTakesNoInputWhileOpen();
+    void minimisedComesBackWhenTheMainWindowIsUsed();
     void closing_data();
     void closing();
     void reopeningShowsTheSameWindow();
@@ -132,6 +133,23 @@ void TestFormAbout::mainWindowTakesNoInputWhileOpen()
     clickWindowAt(FormGeneral->EditIn);
     QTest::keyClick(FormGeneral->windowHandle(), Qt::Key_A);
     QCOMPARE(FormGeneral->EditIn->text(), QStringLiteral("a"));
+}
+
+void TestFormAbout::minimisedComesBackWhenTheMainWindowIsUsed()
+{
+    ProgramSession session;
+    bool hidden = false;
+    bool back = false;
+    const ModalRun run = openAbout([&] {
+        FormAbout->showMinimized();
+        hidden = FormAbout->isMinimized();
+        FormGeneral->activateWindow(); // as a click or a task bar does
+        back = QTest::qWaitFor([] { return !FormAbout->isMinimized() && FormAbout->isActiveWindow(); });
+        FormAbout->ButtonClose->click();
+    });
+    QVERIFY(run.opened);
+    QVERIFY(hidden);
+    QVERIFY2(back, "About stayed minimised");
 }
 
 void TestFormAbout::closing_data()
