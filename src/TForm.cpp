@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QRadioButton>
+#include <QScreen>
 #include <QWindow>
 
 #include <xcb/xcb.h>
@@ -24,6 +25,12 @@ TForm::TForm(QWidget *parent)
     : QWidget(parent)
 {
     FormAccessible::install();
+    frameWatch_.setInterval(50);
+    connect(&frameWatch_, &QTimer::timeout, this, [this] {
+        adaptToFrame(false);
+        if (++frameWatchTicks_ >= 40) // two seconds
+            frameWatch_.stop();
+    });
     setFont(defaultFont());
     SetColor(clBtnFace);
 }
@@ -163,7 +170,7 @@ void TForm::FinishCreate()
     const QVariant outerHeight = property("OuterHeight");
     if (outerWidth.isValid() && outerHeight.isValid()) {
         outerSize_ = QSize(outerWidth.toInt(), outerHeight.toInt());
-        fitOuterSize();
+        resize(outerSize_); // until a window manager frames it
     }
     for (QLabel *label : findChildren<QLabel *>())
         if (label->property("AutoSize").toBool())
@@ -235,22 +242,50 @@ bool TForm::event(QEvent *event)
         setAttribute(Qt::WA_KeyboardFocusChange);
     const bool handled = QWidget::event(event);
     // The frame's size is known only once a window manager has framed the
-    // window; when it changes, give the client area what the frame leaves.
-    if (!outerSize_.isEmpty() && (event->type() == QEvent::Move || event->type() == QEvent::Show))
-        fitOuterSize();
+    // window, and the toolkit tells of no change in it: look at it when the
+    // window moves, and for a while after it is shown.
+    if (event->type() == QEvent::Show) {
+        adaptToFrame(true);
+        frameWatchTicks_ = 0;
+        frameWatch_.start();
+    } else if (event->type() == QEvent::Move) {
+        adaptToFrame(false);
+    }
     if (event->type() == QEvent::WinIdChange || event->type() == QEvent::Show)
         showEmptyTitle(); // a new native window takes the toolkit's title
     return handled;
 }
 
-void TForm::fitOuterSize()
+void TForm::adaptToFrame(bool showing)
 {
-    const QRect outer = frameGeometry();
-    const QRect inner = geometry();
-    const QMargins frame(inner.left() - outer.left(), inner.top() - outer.top(),
-                         outer.right() - inner.right(), outer.bottom() - inner.bottom());
-    if (frame == fittedFrame_ && isVisible())
-        return; // fitted to this frame already; the user may have resized it since
-    fittedFrame_ = frame;
-    resize(outerSize_.shrunkBy(frame));
+    const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+    const bool newFrame = frame != knownFrame_;
+    knownFrame_ = frame;
+    // A new frame takes its share of the layout's whole size; after that, a
+    // size the user gave the window stays.
+    if (newFrame && !outerSize_.isEmpty())
+        resize(outerSize_.shrunkBy(frame));
+    if (newFrame || showing)
+        keepOnScreen();
+}
+
+void TForm::keepOnScreen()
+{
+    // The whole frame is moved, never resized, into the screen's free area.
+    const QScreen *where = screen();
+    if (!where || !isVisible())
+        return;
+    const QRect available = where->availableGeometry();
+    const QRect outer = geometry().marginsAdded(knownFrame_);
+    QPoint shift;
+    if (outer.right() > available.right())
+        shift.rx() = available.right() - outer.right();
+    if (outer.left() + shift.x() < available.left())
+        shift.rx() = available.left() - outer.left();
+    if (outer.bottom() > available.bottom())
+        shift.ry() = available.bottom() - outer.bottom();
+    if (outer.top() + shift.y() < available.top())
+        shift.ry() = available.top() - outer.top();
+    if (!shift.isNull())
+        move(pos() + shift);
 }

@@ -2,6 +2,7 @@
 
 #include "Colors.h"
 
+#include <QTimer>
 #include <QWidget>
 
 class QEventLoop;
@@ -58,10 +59,14 @@ protected:
 private:
     void applyBorderStyle(const QString &style);
     void showEmptyTitle();
-    void fitOuterSize();
+    // Fits the window to its frame when the frame is new, and keeps it on the screen.
+    void adaptToFrame(bool showing);
+    void keepOnScreen();
 
     TColor color_ = clBtnFace;
     QEventLoop *modalLoop_ = nullptr;
     QSize outerSize_;   // wanted size of the whole frame, where the layout gives one
-    QMargins fittedFrame_;
+    QMargins knownFrame_; // the window manager's frame, as last seen
+    QTimer frameWatch_;   // looks at the frame for a while after showing
+    int frameWatchTicks_ = 0;
 };

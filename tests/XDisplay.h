@@ -31,8 +31,10 @@ public:
         int fds[2];
         if (pipe(fds) != 0)
             return false;
-        server_ = spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1024x768x24",
-                         "-nolisten", "tcp", "-noreset"});
+        // XVFB_SCREEN sets another screen, such as a small one: "640x480x24".
+        const char *screen = std::getenv("XVFB_SCREEN");
+        server_ = spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0",
+                         screen && *screen ? screen : "1024x768x24", "-nolisten", "tcp", "-noreset"});
         close(fds[1]);
         // The server writes its number, then a newline; closing the pipe before
         // that newline would make the server fail.
@@ -116,6 +118,17 @@ public:
             return info.mid(at + qsizetype(strlen(name))).section(u'\n', 0, 0).trimmed().toInt();
         };
         return {field("Absolute upper-left X:"), field("Absolute upper-left Y:")};
+    }
+
+    // A window's client area on the screen, as the server has it.
+    static QRect clientArea(const QString &window)
+    {
+        const QString info = output({"xwininfo", "-id", window});
+        auto field = [&](const char *name) {
+            const qsizetype at = info.indexOf(QLatin1String(name));
+            return info.mid(at + qsizetype(strlen(name))).section(u'\n', 0, 0).trimmed().toInt();
+        };
+        return {field("Absolute upper-left X:"), field("Absolute upper-left Y:"), field("Width:"), field("Height:")};
     }
 
     // The window manager's frame around a window: the whole frame on screen.

@@ -3,6 +3,7 @@
 #include "ProgramSession.h"
 #include "XDisplay.h"
 #include "Unit2.h"
+#include "Unit3.h"
 
 #include <QClipboard>
 #include <QLabel>
@@ -10,6 +11,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QtMath>
 
 #include <csignal>
 
@@ -94,6 +96,7 @@ private slots:
     void userSession();
     void aboutIsModalUnderRealClicks();
     void minimisedAboutComesBack();
+    void windowsFitTheScreen();
     void optionsUnderRealKeyboard();
     void closingTheMainWindowWithOptionsOpen();
     void pasteFromAnotherProgram_data();
@@ -243,6 +246,62 @@ void TestDesktop::minimisedAboutComesBack()
     QTRY_COMPARE(XDisplay::output(visibleAbout).trimmed(), about);
     QVERIFY(XDisplay::output({"xprop", "-id", about, "WM_STATE"}).contains("Normal"));
     QTRY_COMPARE(XDisplay::output({"xdotool", "getactivewindow"}).trimmed(), about);
+}
+
+// Each window opens whole on the screen, moved there if its place would put
+// it partly off, and never resized. Run on small and scaled screens too.
+void TestDesktop::windowsFitTheScreen()
+{
+    const qreal scale = qEnvironmentVariableIsSet("QT_SCALE_FACTOR") ? qEnvironmentVariable("QT_SCALE_FACTOR").toDouble()
+                                                                      : 1.0;
+    const QStringList screenSize = qEnvironmentVariable("XVFB_SCREEN", "1024x768x24").split(u'x');
+    const QRect screen(0, 0, screenSize[0].toInt(), screenSize[1].toInt());
+    RunningProgram program;
+    QVERIFY2(program.ready, "the program showed no framed main window");
+    TFormOptions optionsLayout;
+    TFormAbout aboutLayout;
+    // Where a control is on the screen, in a window whose client area begins at origin.
+    auto at = [scale](QPoint origin, QWidget *control) { return origin + control->geometry().center() * scale; };
+    auto checkWhole = [&](const QString &window, QWidget *layout) {
+        // Framed, and settled where the program puts it.
+        auto frameOf = [&window] { return XDisplay::frame(window, XDisplay::clientArea(window).size()); };
+        auto where = [&] {
+            const QRect frame = frameOf();
+            return QStringLiteral("%1: frame %2,%3 %4x%5 on a %6x%7 screen").arg(layout->objectName())
+                .arg(frame.x()).arg(frame.y()).arg(frame.width()).arg(frame.height())
+                .arg(screen.width()).arg(screen.height()).toUtf8();
+        };
+        QTRY_VERIFY2_WITH_TIMEOUT(frameOf().isValid() && screen.contains(frameOf()), where().constData(), 10000);
+        QTest::qWait(300);
+        const QRect client = XDisplay::clientArea(window);
+        const QRect frame = frameOf();
+        QVERIFY2(screen.contains(frame), where().constData());
+        // Moved, not resized: the designed size is the frame's where the layout
+        // gives the whole frame's size, the client area's otherwise.
+        // (A frame's size in pixels, fitted in the window's own units, may be a
+        // pixel short of the scaled design on each side.)
+        const bool outer = layout->property("OuterWidth").isValid();
+        const QSize designed = outer ? frame.size() : client.size();
+        const QSize wanted = layout->size() * scale;
+        const int slack = outer ? 2 * (qCeil(scale) - 1) : 0;
+        QVERIFY2(qAbs(designed.width() - wanted.width()) <= slack && qAbs(designed.height() - wanted.height()) <= slack,
+                 qPrintable(QStringLiteral("%1: %2x%3, designed %4x%5").arg(layout->objectName())
+                                .arg(designed.width()).arg(designed.height()).arg(wanted.width()).arg(wanted.height())));
+    };
+
+    checkWhole(program.window, &program.layout);
+
+    XDisplay::click(at(XDisplay::clientArea(program.window).topLeft(), program.layout.ButtonOptions));
+    const QString options = XDisplay::findWindow(QStringLiteral("Опции"));
+    QVERIFY2(!options.isEmpty(), "Опции did not open");
+    checkWhole(options, &optionsLayout);
+    XDisplay::click(at(XDisplay::clientArea(options).topLeft(), optionsLayout.ButtonClose));
+    QTRY_VERIFY(XDisplay::output({"xdotool", "search", "--onlyvisible", "--name", "^Опции$"}).isEmpty());
+
+    XDisplay::click(at(XDisplay::clientArea(program.window).topLeft(), program.layout.ButtonAbout));
+    const QString about = XDisplay::findWindow(QStringLiteral("О программе"));
+    QVERIFY2(!about.isEmpty(), "О программе did not open");
+    checkWhole(about, &aboutLayout);
 }
 
 void TestDesktop::optionsUnderRealKeyboard()
