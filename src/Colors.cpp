@@ -3,6 +3,9 @@
 #include <QGuiApplication>
 #include <QPalette>
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 // System colour numbers and the palette roles that play their part here.
@@ -26,12 +29,35 @@ QPalette::ColorRole systemColorRole(std::uint32_t index)
     }
 }
 
+// WCAG 2's relative luminance of an sRGB colour.
+double luminance(const QColor &color)
+{
+    auto linear = [](double channel) {
+        return channel <= 0.04045 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(color.redF()) + 0.7152 * linear(color.greenF()) + 0.0722 * linear(color.blueF());
+}
+
 } // namespace
 
 QColor toQColor(TColor color)
 {
     const auto value = static_cast<std::uint32_t>(color);
-    if ((value >> 24) == 0xFF)
+    if (isSystemColor(color))
         return QGuiApplication::palette().color(systemColorRole(value & 0xFF));
     return QColor(int(value & 0xFF), int((value >> 8) & 0xFF), int((value >> 16) & 0xFF));
+}
+
+double contrastRatio(const QColor &one, const QColor &other)
+{
+    const double a = luminance(one), b = luminance(other);
+    return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
+}
+
+QColor readableOn(const QColor &background, const QColor &wanted)
+{
+    if (contrastRatio(wanted, background) >= 4.5)
+        return wanted;
+    const QColor black(Qt::black), white(Qt::white);
+    return contrastRatio(black, background) >= contrastRatio(white, background) ? black : white;
 }

@@ -25,6 +25,7 @@ TForm::TForm(QWidget *parent)
     : QWidget(parent)
 {
     FormAccessible::install();
+    qApp->installEventFilter(this);
     frameWatch_.setInterval(50);
     connect(&frameWatch_, &QTimer::timeout, this, [this] {
         adaptToFrame(false);
@@ -61,12 +62,17 @@ void TForm::SetColor(TColor color)
     color_ = color;
     // Only the window's own background role changes: labels, group boxes and
     // radio buttons show it, buttons and input fields keep the system colours.
+    // Text over a plain colour stays readable under any system palette.
+    const QColor background = toQColor(color);
+    const QColor text = toQColor(clWindowText);
     QPalette colors = palette();
-    colors.setColor(QPalette::Window, toQColor(color));
-    colors.setColor(QPalette::WindowText, toQColor(clWindowText));
+    colors.setColor(QPalette::Window, background);
+    colors.setColor(QPalette::WindowText, isSystemColor(color) ? text : readableOn(background, text));
     setPalette(colors);
     update();
 }
+
+
 
 void TForm::SetCaption(const QString &caption)
 {
@@ -182,10 +188,9 @@ void TForm::FinishCreate()
             if (qobject_cast<QGroupBox *>(control) || qobject_cast<QRadioButton *>(control))
                 control->setStyle(style);
     }
-    // Of a group of radio buttons only the selected one is reached by Tab; the
-    // arrow keys move the selection through the group.
+    // Of a group of radio buttons only the selected one is reached by Tab (the
+    // arrow keys move the selection through the group: see eventFilter).
     for (QRadioButton *radio : findChildren<QRadioButton *>()) {
-        radio->installEventFilter(this);
         auto followSelection = [radio](bool checked) {
             radio->setFocusPolicy(checked ? Qt::StrongFocus : Qt::ClickFocus);
         };
@@ -212,10 +217,17 @@ void TForm::applyBorderStyle(const QString &style)
 
 bool TForm::eventFilter(QObject *watched, QEvent *event)
 {
+    // A new system palette (a theme switch) brings new system colours; the
+    // toolkit tells the application object, not the windows, so each window
+    // watches the application's events (a filter on it sees all events).
+    if (watched == qApp && event->type() == QEvent::ApplicationPaletteChange) {
+        SetColor(color_);
+        return false;
+    }
     // Down and Right select the next radio button of the group, Up and Left the
     // one before, wrapping around at the ends.
     auto *radio = qobject_cast<QRadioButton *>(watched);
-    if (radio && event->type() == QEvent::KeyPress) {
+    if (radio && radio->window() == this && event->type() == QEvent::KeyPress) {
         const auto *press = static_cast<QKeyEvent *>(event);
         const int key = press->key();
         const int step = key == Qt::Key_Down || key == Qt::Key_Right ? 1

@@ -5,15 +5,74 @@
 #include "Unit3.h"
 
 #include <QGroupBox>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
+#include <QStyleOption>
 #include <QTimer>
 #include <QWindow>
 
 namespace {
+
+// A dark system palette, as dark desktop themes have it: light text on dark faces.
+QPalette darkPalette()
+{
+    QPalette dark;
+    for (auto role : {QPalette::Window, QPalette::Button})
+        dark.setColor(role, QColor(0x31, 0x36, 0x3b));
+    for (auto role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
+        dark.setColor(role, QColor(0xef, 0xf0, 0xf1));
+    dark.setColor(QPalette::Base, QColor(0x23, 0x26, 0x29));
+    return dark;
+}
+
+// Sets the application's palette for a test's span.
+struct PaletteForTest {
+    explicit PaletteForTest(const QPalette &palette) { QApplication::setPalette(palette); }
+    ~PaletteForTest() { QApplication::setPalette(before); }
+    QPalette before = QApplication::palette();
+};
+
+// Where a control draws its caption.
+QRect captionArea(QWidget *control)
+{
+    if (auto *radio = qobject_cast<QRadioButton *>(control)) {
+        QStyleOptionButton option;
+        option.initFrom(radio);
+        option.text = radio->text();
+        return radio->style()->subElementRect(QStyle::SE_RadioButtonContents, &option, radio);
+    }
+    if (auto *group = qobject_cast<QGroupBox *>(control)) {
+        QStyleOptionGroupBox option;
+        option.initFrom(group);
+        option.text = group->title();
+        option.subControls = QStyle::SC_GroupBoxLabel;
+        return group->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, group);
+    }
+    return control->rect();
+}
+
+struct Caption {
+    QColor background; // the commonest colour of its area
+    double contrast;   // the best any pixel has with it: the text's, where a stem is solid
+};
+
+Caption captionAsDrawn(QWidget *control)
+{
+    const QImage image = control->grab(captionArea(control)).toImage();
+    QHash<QRgb, int> counts;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            ++counts[image.pixel(x, y)];
+    const QRgb commonest = std::max_element(counts.cbegin(), counts.cend()).key();
+    double best = 1;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        best = qMax(best, contrastRatio(QColor(it.key()), QColor(commonest)));
+    return {QColor(commonest), best};
+}
 
 QList<QRadioButton *> radioButtons()
 {
@@ -97,6 +156,8 @@ private slots:
     void enterAndEscapeTriggerNoButton();
     void okAppliesTheColour_data();
     void okAppliesTheColour();
+    void textReadsOnEveryColour_data();
+    void textReadsOnEveryColour();
     void okUntouchedKeepsTheCaption();
     void emptiedCaptionGivesAnEmptyCaption();
     void cancelChangesNothingButKeepsTheChoice();
@@ -292,6 +353,51 @@ void TestFormOptions::okAppliesTheColour()
     QCOMPARE(systemColouredPixels(after), systemColouredPixels(before));
     QCOMPARE(FormOptions->Caption(), QStringLiteral("Опции"));
     QCOMPARE(FormAbout->Caption(), QStringLiteral("О программе"));
+}
+
+// Under a dark system palette, text over each colour stays readable; under the
+// usual light one it is the system's black.
+void TestFormOptions::textReadsOnEveryColour_data()
+{
+    QTest::addColumn<bool>("dark");
+    QTest::addColumn<int>("choice"); // -1: the system's button face, as at start
+    QTest::addColumn<bool>("switchedWhileRunning"); // the dark palette comes while the program runs
+    const char *names[] = {"Белый", "Красный", "Голубой", "Жёлтый"};
+    for (const bool dark : {true, false})
+        for (int choice = 0; choice < 4; ++choice)
+            QTest::addRow("%s palette, %s", dark ? "dark" : "light", names[choice]) << dark << choice << false;
+    QTest::newRow("dark palette, button face") << true << -1 << false;
+    QTest::newRow("dark palette chosen while running, button face") << true << -1 << true;
+    QTest::newRow("dark palette chosen while running, Белый") << true << 0 << true;
+}
+
+void TestFormOptions::textReadsOnEveryColour()
+{
+    QFETCH(bool, dark);
+    QFETCH(int, choice);
+    QFETCH(bool, switchedWhileRunning);
+    const PaletteForTest palette(dark && !switchedWhileRunning ? darkPalette() : QApplication::palette());
+    ProgramSession session;
+    if (choice >= 0) {
+        openOptions();
+        QTest::mouseClick(radioButtons()[choice], Qt::LeftButton);
+        QTest::mouseClick(FormOptions->ButtonIzmen, Qt::LeftButton);
+    }
+    if (switchedWhileRunning)
+        QApplication::setPalette(darkPalette());
+
+    const QColor background = toQColor(FormGeneral->Color());
+    if (choice < 0)
+        QCOMPARE(background, darkPalette().color(QPalette::Button)); // the system's face follows the theme
+    for (QWidget *control : std::initializer_list<QWidget *>{FormGeneral->LabelOut, FormOptions->GroupBox1,
+                                                              FormOptions->RadioButton1, FormAbout->LabelInfo}) {
+        const Caption caption = captionAsDrawn(control);
+        QCOMPARE(caption.background, background);
+        QVERIFY2(caption.contrast >= 4.5,
+                 qPrintable(QStringLiteral("%1: contrast %2").arg(control->objectName()).arg(caption.contrast)));
+        if (!dark)
+            QCOMPARE(control->palette().color(QPalette::WindowText), QColor(Qt::black));
+    }
 }
 
 void TestFormOptions::okUntouchedKeepsTheCaption()
