@@ -196,6 +196,8 @@ void TApplication::adopt(std::unique_ptr<TForm> form)
 {
     if (!mainForm_)
         mainForm_ = form.get();
+    else
+        form->SetPopupParent(mainForm_); // the program's other windows belong to its main window
     forms_.push_back(std::move(form));
 }
 

@@ -107,13 +107,13 @@ void TForm::showEmptyTitle()
 
 void TForm::Show()
 {
-    // A window opened from another belongs to it: the window manager (or the
-    // Wayland compositor) keeps it above its opener and treats them as one.
-    QWidget *opener = QApplication::activeWindow();
-    if (opener && opener != this) {
+    // Told before the window opens: the platform passes it on as the window appears.
+    if (popupParent_) {
         if (!windowHandle())
             create();
-        windowHandle()->setTransientParent(opener->windowHandle());
+        if (!popupParent_->windowHandle())
+            popupParent_->create();
+        windowHandle()->setTransientParent(popupParent_->windowHandle());
     }
     show();
     raise();

@@ -28,6 +28,11 @@ public:
     // show the program's name there.
     void SetCaption(const QString &caption);
 
+    // The window this one belongs to: the window manager (or the Wayland
+    // compositor) keeps it above that one and treats the two as one program.
+    TForm *PopupParent() const { return popupParent_; }
+    void SetPopupParent(TForm *parent) { popupParent_ = parent; }
+
     // Makes the window visible and brings it to the front.
     void Show();
     // Shows the window and takes all input of the program's other windows until
@@ -64,6 +69,7 @@ private:
     void keepOnScreen();
 
     TColor color_ = clBtnFace;
+    TForm *popupParent_ = nullptr;
     QEventLoop *modalLoop_ = nullptr;
     QSize outerSize_;   // wanted size of the whole frame, where the layout gives one
     QMargins knownFrame_; // the window manager's frame, as last seen

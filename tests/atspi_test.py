@@ -1,15 +1,26 @@
 #!/usr/bin/python3
 """Reads the program's windows as a screen reader on Linux does, through
-AT-SPI from outside the process: a session bus, the accessibility bus, a real
-X server with a window manager, and the built program. Types into the field
-with real keys and reads the label's new text from the accessibility tree."""
+AT-SPI from outside the process: a session bus, the accessibility bus, a
+display, and the built program.
+
+On X (the default) the display is a real X server with a window manager, and
+the test types into the field with real keys. With "wayland" it is a headless
+Wayland compositor (weston), the program runs on the toolkit's Wayland
+platform, the reader sets the text and presses the buttons itself, and the
+protocol log shows that the program's windows open with their parent.
+
+Usage: atspi_test.py PROGRAM [x11|wayland]"""
 import os
+import re
+import shutil
 import subprocess
 import sys
 import tempfile
 import time
 
 program = sys.argv[1]
+platform = sys.argv[2] if len(sys.argv) > 2 else "x11"
+SKIPPED = 77  # what the test runner reads as a skipped test
 children = []
 
 
@@ -42,14 +53,8 @@ def pump_events():
             context.iteration(False)
 
 
-def run_session():
-    os.environ["LC_ALL"] = "C.UTF-8"  # xdotool reads the typed text through the locale
-    # A runtime folder of its own: the accessibility bus puts its socket there,
-    # named after the display, and displays are numbered anew by every X server.
-    os.environ["XDG_RUNTIME_DIR"] = tempfile.mkdtemp(prefix="atspi-test-")
-    bus = start(["dbus-daemon", "--session", "--nofork", "--print-address=1"], stdout=subprocess.PIPE, text=True)
-    os.environ["DBUS_SESSION_BUS_ADDRESS"] = bus.stdout.readline().strip()
-
+def start_x_server():
+    """Xvfb with openbox and a Russian keyboard."""
     read_end, write_end = os.pipe()
     start(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
           pass_fds=(write_end,))
@@ -76,6 +81,58 @@ def run_session():
         raise
     subprocess.run(["setxkbmap", "-layout", "ru"], check=True)
 
+
+def start_compositor():
+    """weston without a screen, its socket in this test's runtime folder."""
+    for needed in ("weston",):
+        if not shutil.which(needed):
+            print(f"{needed} is not installed (debian-packages.txt lists it): skipped")
+            sys.exit(SKIPPED)
+    log = tempfile.TemporaryFile()
+    compositor = start(["weston", "--backend=headless-backend.so", "--use-pixman", "--socket=wayland-test",
+                        "--idle-time=0"], stdout=log, stderr=subprocess.STDOUT)
+    socket = os.path.join(os.environ["XDG_RUNTIME_DIR"], "wayland-test")
+    try:
+        wait_for("the compositor's socket", lambda: os.path.exists(socket))
+    except AssertionError:
+        log.seek(0)
+        print(f"weston {'ended with ' + str(compositor.poll()) if compositor.poll() is not None else 'runs'}:",
+              log.read().decode(errors="replace"), file=sys.stderr)
+        raise
+    os.environ["WAYLAND_DISPLAY"] = "wayland-test"
+    os.environ.pop("DISPLAY", None)
+    os.environ["QT_QPA_PLATFORM"] = "wayland"
+
+
+def check_parents(log):
+    """About and Options open as children of the main window: the protocol log
+    shows their toplevels given the main window's as parent."""
+    log.seek(0)
+    titles, parents = {}, set()
+    for line in log.read().decode(errors="replace").splitlines():
+        if match := re.search(r"-> xdg_toplevel@(\d+)\.set_title\(\"(.*)\"\)", line):
+            titles[match.group(2)] = match.group(1)
+        elif match := re.search(r"-> xdg_toplevel@(\d+)\.set_parent\(xdg_toplevel@(\d+)\)", line):
+            parents.add((match.group(1), match.group(2)))
+    main = titles.get("Форма 1")
+    assert main, f"no toplevel titled Форма 1 among {titles}"
+    for caption in ("Опции", "О программе"):
+        assert (titles.get(caption), main) in parents, f"{caption} opened without a parent: {parents}, {titles}"
+
+
+def run_session():
+    os.environ["LC_ALL"] = "C.UTF-8"  # xdotool reads the typed text through the locale
+    # A runtime folder of its own: the accessibility bus puts its socket there,
+    # named after the display, and displays are numbered anew by every X server.
+    os.environ["XDG_RUNTIME_DIR"] = tempfile.mkdtemp(prefix="atspi-test-")
+    bus = start(["dbus-daemon", "--session", "--nofork", "--print-address=1"], stdout=subprocess.PIPE, text=True)
+    os.environ["DBUS_SESSION_BUS_ADDRESS"] = bus.stdout.readline().strip()
+
+    if platform == "wayland":
+        start_compositor()
+    else:
+        start_x_server()
+
     # The accessibility bus, switched on as a screen reader switches it on.
     start(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"])
     wait_for("the accessibility bus", lambda: subprocess.run(
@@ -86,7 +143,9 @@ def run_session():
                     "variant:boolean:true"], check=True)
 
     program_log = tempfile.TemporaryFile()
-    target = start([program], stdout=program_log, stderr=subprocess.STDOUT)
+    # On Wayland the program logs the protocol it speaks (to standard error).
+    environment = dict(os.environ, WAYLAND_DEBUG="1") if platform == "wayland" else None
+    target = start([program], stdout=program_log, stderr=subprocess.STDOUT, env=environment)
 
     # A reader started now sees the program: ask a fresh one until it does, so
     # that this one's first view of the desktop already holds it.
@@ -155,6 +214,9 @@ def run_session():
         raise AssertionError(f"no field labelled by {label_text!r} under {node.name!r}")
 
     def click(node):
+        if platform == "wayland":  # no pointer to move from outside: the reader presses it
+            node.queryAction().doAction(0)
+            return
         extents = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
         x, y = extents.x + extents.width // 2, extents.y + extents.height // 2
         subprocess.run(["xdotool", "mousemove", "--sync", str(x), str(y), "click", "1"], check=True)
@@ -167,9 +229,13 @@ def run_session():
     named(main, "Длина строки=0", pyatspi.ROLE_LABEL)
     field = field_labelled(main, "Строка:")
 
-    # Typing with real keys: the label's new text is there for the screen reader.
-    click(field)
-    subprocess.run(["xdotool", "type", "--delay", "40", "Привет, мир"], check=True)
+    # Typing with real keys, or on Wayland the reader setting the text: the
+    # label's new text is there for the screen reader.
+    if platform == "wayland":
+        field.queryEditableText().setTextContents("Привет, мир")
+    else:
+        click(field)
+        subprocess.run(["xdotool", "type", "--delay", "40", "Привет, мир"], check=True)
     wait_for("the label's new text", lambda: any(
         c.name == "Длина строки=11" and c.getRole() == pyatspi.ROLE_LABEL for c in descendants(main)))
     assert field.queryText().getText(0, -1) == "Привет, мир"
@@ -207,6 +273,8 @@ def run_session():
 
     click(named(main, "Закрыть", pyatspi.ROLE_PUSH_BUTTON))
     assert target.wait(timeout=10) == 0, "the program did not end with status 0"
+    if platform == "wayland":
+        check_parents(program_log)
     print("every window, button, label and field is named on the accessibility bus")
 
 
