@@ -159,6 +159,7 @@ void TForm::closeEvent(QCloseEvent *event)
 void TForm::hideEvent(QHideEvent *event)
 {
     QWidget::hideEvent(event);
+    placedAt_ = pos(); // where the user left it, for the next showing
     if (modalLoop_) {
         modalLoop_->exit();
         modalLoop_ = nullptr; // modal no longer, though the loop returns only later
@@ -172,6 +173,7 @@ void TForm::FinishCreate()
     const QVariant top = property("Top");
     if (left.isValid() && top.isValid())
         move(left.toInt(), top.toInt());
+    placedAt_ = pos();
     const QVariant outerWidth = property("OuterWidth");
     const QVariant outerHeight = property("OuterHeight");
     if (outerWidth.isValid() && outerHeight.isValid()) {
@@ -273,10 +275,13 @@ void TForm::adaptToFrame(bool showing)
     const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
     const bool newFrame = frame != knownFrame_;
     knownFrame_ = frame;
+    // While a window manager frames the window, the toolkit may for a moment
+    // take its place inside the frame for its place on the screen; so the
+    // window is sized and moved from the place the program gave it.
     // A new frame takes its share of the layout's whole size; after that, a
     // size the user gave the window stays.
     if (newFrame && !outerSize_.isEmpty())
-        resize(outerSize_.shrunkBy(frame));
+        setGeometry(QRect(placedAt_ + QPoint(frame.left(), frame.top()), outerSize_.shrunkBy(frame)));
     if (newFrame || showing)
         keepOnScreen();
 }
@@ -288,7 +293,7 @@ void TForm::keepOnScreen()
     if (!where || !isVisible())
         return;
     const QRect available = where->availableGeometry();
-    const QRect outer = geometry().marginsAdded(knownFrame_);
+    const QRect outer(placedAt_, size().grownBy(knownFrame_));
     QPoint shift;
     if (outer.right() > available.right())
         shift.rx() = available.right() - outer.right();
@@ -298,6 +303,8 @@ void TForm::keepOnScreen()
         shift.ry() = available.bottom() - outer.bottom();
     if (outer.top() + shift.y() < available.top())
         shift.ry() = available.top() - outer.top();
-    if (!shift.isNull())
-        move(pos() + shift);
+    if (!shift.isNull()) {
+        placedAt_ += shift;
+        move(placedAt_);
+    }
 }

@@ -73,6 +73,7 @@ private:
     QEventLoop *modalLoop_ = nullptr;
     QSize outerSize_;   // wanted size of the whole frame, where the layout gives one
     QMargins knownFrame_; // the window manager's frame, as last seen
+    QPoint placedAt_;     // where the program put the frame, or the user left it
     QTimer frameWatch_;   // looks at the frame for a while after showing
     int frameWatchTicks_ = 0;
 };
