@@ -194,10 +194,13 @@ void TApplication::Initialize()
 
 void TApplication::adopt(std::unique_ptr<TForm> form)
 {
-    if (!mainForm_)
+    if (!mainForm_) {
         mainForm_ = form.get();
-    else
+        // Closing the main window ends the program.
+        QObject::connect(mainForm_, &TForm::Closing, [this] { Terminate(); });
+    } else {
         form->SetPopupParent(mainForm_); // the program's other windows belong to its main window
+    }
     forms_.push_back(std::move(form));
 }
 

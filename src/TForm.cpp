@@ -2,7 +2,6 @@
 
 #include "ControlStyle.h"
 #include "FormAccessible.h"
-#include "TApplication.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -152,8 +151,7 @@ int TForm::ShowModal()
 void TForm::closeEvent(QCloseEvent *event)
 {
     event->accept();
-    if (Application && Application->MainForm() == this)
-        Application->Terminate();
+    emit Closing();
 }
 
 void TForm::hideEvent(QHideEvent *event)
@@ -168,18 +166,12 @@ void TForm::hideEvent(QHideEvent *event)
 
 void TForm::FinishCreate()
 {
-    applyBorderStyle(property("BorderStyle").toString());
-    const QVariant left = property("Left");
-    const QVariant top = property("Top");
-    if (left.isValid() && top.isValid())
-        move(left.toInt(), top.toInt());
+    applyBorderStyle();
+    if (layoutLeft_ && layoutTop_)
+        move(*layoutLeft_, *layoutTop_);
     placedAt_ = pos();
-    const QVariant outerWidth = property("OuterWidth");
-    const QVariant outerHeight = property("OuterHeight");
-    if (outerWidth.isValid() && outerHeight.isValid()) {
-        outerSize_ = QSize(outerWidth.toInt(), outerHeight.toInt());
+    if (!outerSize_.isEmpty())
         resize(outerSize_); // until a window manager frames it
-    }
     for (QLabel *label : findChildren<QLabel *>())
         if (label->property("AutoSize").toBool())
             label->adjustSize();
@@ -202,13 +194,13 @@ void TForm::FinishCreate()
     emit Create();
 }
 
-void TForm::applyBorderStyle(const QString &style)
+void TForm::applyBorderStyle()
 {
-    if (style == QLatin1String("bsToolWindow")) {
+    if (borderStyle_ == bsToolWindow) {
         setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                        | Qt::WindowCloseButtonHint);
         setFixedSize(size());
-    } else if (style == QLatin1String("bsSingle")) {
+    } else if (borderStyle_ == bsSingle) {
         // A window of fixed size offers no maximise box.
         setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                        | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);

@@ -5,6 +5,8 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <optional>
+
 class QEventLoop;
 
 // What every window of the program shares: the window defaults, its colour and
@@ -14,9 +16,21 @@ class QEventLoop;
 class TForm : public QWidget
 {
     Q_OBJECT
+    // What a window's layout says of its frame and its place on the screen,
+    // applied by FinishCreate.
+    Q_PROPERTY(int Left READ Left WRITE setLeft)
+    Q_PROPERTY(int Top READ Top WRITE setTop)
+    Q_PROPERTY(int OuterWidth READ OuterWidth WRITE setOuterWidth)
+    Q_PROPERTY(int OuterHeight READ OuterHeight WRITE setOuterHeight)
+    Q_PROPERTY(BorderStyle BorderStyle READ borderStyle WRITE setBorderStyle)
 
 public:
-    enum ModalResult { mrNone = 0, mrOk = 1, mrCancel = 2 };
+    enum ModalResult { mrCancel = 2 };
+
+    // The frame a window has: fixed in size, resizable, or a tool window's
+    // small one with only a close box.
+    enum BorderStyle { bsSingle, bsSizeable, bsToolWindow };
+    Q_ENUM(BorderStyle)
 
     explicit TForm(QWidget *parent = nullptr);
 
@@ -46,9 +60,24 @@ public:
     // Font and colours every window starts with.
     static QFont defaultFont();
 
+    // The layout's properties; a position or an outer size is used only when
+    // both of its halves are given.
+    int Left() const { return layoutLeft_.value_or(0); }
+    void setLeft(int left) { layoutLeft_ = left; }
+    int Top() const { return layoutTop_.value_or(0); }
+    void setTop(int top) { layoutTop_ = top; }
+    int OuterWidth() const { return outerSize_.width(); }
+    void setOuterWidth(int width) { outerSize_.setWidth(width); }
+    int OuterHeight() const { return outerSize_.height(); }
+    void setOuterHeight(int height) { outerSize_.setHeight(height); }
+    enum BorderStyle borderStyle() const { return borderStyle_; }
+    void setBorderStyle(enum BorderStyle style) { borderStyle_ = style; }
+
 signals:
     // Emitted once, after the window's controls have been built.
     void Create();
+    // Emitted when the window is closed (by Close() or its close box).
+    void Closing();
 
 protected:
     // Called by each window once its controls are built: applies what its
@@ -62,7 +91,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void applyBorderStyle(const QString &style);
+    void applyBorderStyle();
     void showEmptyTitle();
     // Fits the window to its frame when the frame is new, and keeps it on the screen.
     void adaptToFrame(bool showing);
@@ -71,6 +100,8 @@ private:
     TColor color_ = clBtnFace;
     TForm *popupParent_ = nullptr;
     QEventLoop *modalLoop_ = nullptr;
+    std::optional<int> layoutLeft_, layoutTop_;
+    enum BorderStyle borderStyle_ = bsSizeable;
     QSize outerSize_;   // wanted size of the whole frame, where the layout gives one
     QMargins knownFrame_; // the window manager's frame, as last seen
     QPoint placedAt_;     // where the program put the frame, or the user left it

@@ -11,6 +11,8 @@ TFormGeneral::TFormGeneral(QWidget *parent)
     : TForm(parent), ui(std::make_unique<Ui::FormGeneral>())
 {
     ui->setupUi(this);
+    // The form's top widget is this class, so the ui header includes this one's
+    // and cannot be inherited from: the controls are named here instead.
     ButtonOptions = ui->ButtonOptions;
     ButtonAbout = ui->ButtonAbout;
     ButtonExit = ui->ButtonExit;

@@ -10,6 +10,8 @@ TFormOptions::TFormOptions(QWidget *parent)
     : TForm(parent), ui(std::make_unique<Ui::FormOptions>())
 {
     ui->setupUi(this);
+    // The form's top widget is this class, so the ui header includes this one's
+    // and cannot be inherited from: the controls are named here instead.
     GroupBox1 = ui->GroupBox1;
     RadioButton1 = ui->RadioButton1;
     RadioButton2 = ui->RadioButton2;

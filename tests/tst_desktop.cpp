@@ -262,7 +262,7 @@ void TestDesktop::windowsFitTheScreen()
     TFormAbout aboutLayout;
     // Where a control is on the screen, in a window whose client area begins at origin.
     auto at = [scale](QPoint origin, QWidget *control) { return origin + control->geometry().center() * scale; };
-    auto checkWhole = [&](const QString &window, QWidget *layout) {
+    auto checkWhole = [&](const QString &window, TForm *layout) {
         // Framed, and settled where the program puts it.
         auto frameOf = [&window] { return XDisplay::frame(window, XDisplay::clientArea(window).size()); };
         auto where = [&] {
@@ -280,7 +280,7 @@ void TestDesktop::windowsFitTheScreen()
         // gives the whole frame's size, the client area's otherwise.
         // (A frame's size in pixels, fitted in the window's own units, may be a
         // pixel short of the scaled design on each side.)
-        const bool outer = layout->property("OuterWidth").isValid();
+        const bool outer = layout->OuterWidth() > 0;
         const QSize designed = outer ? frame.size() : client.size();
         const QSize wanted = layout->size() * scale;
         const int slack = outer ? 2 * (qCeil(scale) - 1) : 0;
