@@ -3,6 +3,7 @@
 // against the same keystroke into a bare QLineEdit without a handler.
 #include "Measure.h"
 #include "ProgramForms.h"
+#include "MemoryTuning.h"
 #include "TApplication.h"
 #include "CharacterCount.h"
 #include "Unit1.h"
@@ -71,6 +72,7 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
 
+    tuneMemoryForLongLines(); // as the program's start-up does
     TApplication application(argc, argv);
     application.Initialize();
     createProgramForms(application);

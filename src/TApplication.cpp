@@ -10,7 +10,6 @@
 #include <QPixmap>
 #include <QScreen>
 
-#include <malloc.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -155,13 +154,6 @@ TApplication::~TApplication()
 
 void TApplication::Initialize()
 {
-    // Laying out a long line allocates and frees megabytes at every keystroke;
-    // the C library would hand that memory back to the kernel each time and
-    // take it again page by page. Keep it instead: typing stays as fast as the
-    // layout itself.
-    mallopt(M_MMAP_THRESHOLD, 32 << 20);
-    mallopt(M_TRIM_THRESHOLD, 64 << 20);
-
     if (!QCoreApplication::instance()) { // a test may have started the toolkit already
         const QtMessageHandler previous = qInstallMessageHandler(holdStartupMessage);
         holdStandardError();

@@ -1,8 +1,10 @@
+#include "MemoryTuning.h"
 #include "ProgramForms.h"
 #include "TApplication.h"
 
 int main(int argc, char *argv[])
 {
+    tuneMemoryForLongLines();
     TApplication application(argc, argv);
     application.Initialize();
     createProgramForms(application);
