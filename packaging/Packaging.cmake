@@ -4,7 +4,7 @@ include(GNUInstallDirs)
 set(ICON_SIZES 16 22 24 32 48 64 128 256) # as src/IconSizes.h has them
 add_executable(make_icons packaging/make_icons.cpp src/IconSizes.cpp)
 target_include_directories(make_icons PRIVATE src)
-target_link_libraries(make_icons PRIVATE Qt6::Gui)
+target_link_libraries(make_icons PRIVATE Qt6::Gui dlina_build)
 set(icon_files)
 foreach(size IN LISTS ICON_SIZES)
     list(APPEND icon_files ${CMAKE_BINARY_DIR}/icons/${size}x${size}/apps/${APPLICATION_ID}.png)
