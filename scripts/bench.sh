@@ -6,9 +6,20 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 "$here/scripts/build.sh" >/dev/null
 export QT_QPA_PLATFORM=offscreen
 
-rows=$(for bench in bench_count bench_keystroke bench_startup; do
-    "$here/build/bench/$bench" 2>/dev/null
-done)
+# Each benchmark's rows are kept only when it succeeds; a failing one stops the
+# script with its own messages, so the table never silently loses rows.
+log=$(mktemp)
+trap 'rm -f "$log"' EXIT
+rows=
+for bench in bench_count bench_keystroke bench_startup; do
+    if ! output=$("$here/build/bench/$bench" 2>"$log"); then
+        echo "$bench failed:" >&2
+        cat "$log" >&2
+        exit 1
+    fi
+    rows+=$output$'\n'
+done
+rows=${rows%$'\n'}
 
 table=$( {
     echo "| figure | measured | floor | ratio | goal | |"
