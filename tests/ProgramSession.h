@@ -8,6 +8,9 @@
 #include "Unit1.h"
 
 #include <QTest>
+#include <QTimer>
+
+#include <functional>
 
 class ProgramSession
 {
@@ -29,6 +32,23 @@ private:
 
 public:
     TApplication application{argc, argv};
+};
+
+// Ends a loop the test has entered (a modal window's, the program's own) that
+// would otherwise not end, after five seconds: the test then fails on its
+// checks instead of hanging. Harmless once the loop has ended by itself.
+class Deadline
+{
+public:
+    Deadline(QObject *context, const std::function<void()> &ending)
+    {
+        timer_.setSingleShot(true);
+        QObject::connect(&timer_, &QTimer::timeout, context, ending);
+        timer_.start(5000);
+    }
+
+private:
+    QTimer timer_;
 };
 
 // Types text into a widget as a keyboard would, one code point per key.

@@ -3,13 +3,15 @@
 AT-SPI from outside the process: a session bus, the accessibility bus, a
 display, and the built program.
 
-On X (the default) the display is a real X server with a window manager, and
-the test types into the field with real keys. With "wayland" it is a headless
+On X (the default) the display is a real X server with a window manager,
+started by with_x_display around this test, and the test types into the
+field with real keys. With "wayland" it is a headless
 Wayland compositor (weston), the program runs on the toolkit's Wayland
 platform, the reader sets the text and presses the buttons itself, and the
 protocol log shows that the program's windows open with their parent.
 
-Usage: atspi_test.py PROGRAM [x11|wayland]"""
+Usage: [with_x_display] atspi_test.py PROGRAM [x11|wayland], with
+AT_SPI_BUS_LAUNCHER naming the accessibility bus's launcher."""
 import os
 import re
 import shutil
@@ -51,35 +53,6 @@ def pump_events():
         context = GLib.MainContext.default()
         while context.pending():
             context.iteration(False)
-
-
-def start_x_server():
-    """Xvfb with openbox and a Russian keyboard."""
-    read_end, write_end = os.pipe()
-    start(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
-          pass_fds=(write_end,))
-    os.close(write_end)
-    number = b""
-    while not number.endswith(b"\n"):  # the server writes the number, then a newline:
-        chunk = os.read(read_end, 16)  # closing before that would make it fail
-        if not chunk:
-            raise AssertionError("Xvfb did not start")
-        number += chunk
-    os.close(read_end)
-    os.environ["DISPLAY"] = ":" + number.decode().strip()
-    os.environ.pop("WAYLAND_DISPLAY", None)
-    os.environ["QT_QPA_PLATFORM"] = "xcb"
-    manager_log = tempfile.TemporaryFile()
-    manager = start(["openbox", "--sm-disable"], stdout=manager_log, stderr=subprocess.STDOUT)
-    try:
-        wait_for("the window manager", lambda: b"window id" in subprocess.run(
-            ["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], capture_output=True).stdout)
-    except AssertionError:
-        manager_log.seek(0)
-        print(f"openbox {'ended with ' + str(manager.poll()) if manager.poll() is not None else 'runs'}:",
-              manager_log.read().decode(errors="replace"), file=sys.stderr)
-        raise
-    subprocess.run(["setxkbmap", "-layout", "ru"], check=True)
 
 
 def start_compositor():
@@ -130,11 +103,11 @@ def run_session():
 
     if platform == "wayland":
         start_compositor()
-    else:
-        start_x_server()
+    elif "DISPLAY" not in os.environ:
+        raise AssertionError("no X display: run this test under with_x_display")
 
     # The accessibility bus, switched on as a screen reader switches it on.
-    start(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"])
+    start([os.environ["AT_SPI_BUS_LAUNCHER"], "--launch-immediately"])
     wait_for("the accessibility bus", lambda: subprocess.run(
         ["dbus-send", "--session", "--print-reply", "--dest=org.a11y.Bus", "/org/a11y/bus",
          "org.a11y.Bus.GetAddress"], capture_output=True).returncode == 0)

@@ -57,7 +57,7 @@ public:
         window = XDisplay::findWindow(QStringLiteral("Форма 1"));
         if (window.isEmpty())
             return;
-        if (!QTest::qWaitFor([&] { return XDisplay::frame(window, layout.size()).isValid(); }))
+        if (!QTest::qWaitFor([&] { return XDisplay::frame(window).isValid(); }))
             return;
         origin = XDisplay::clientOrigin(window);
         ready = true;
@@ -112,7 +112,7 @@ void TestDesktop::mainWindowOnScreen()
     QVERIFY(session.exposed);
     const QString window = windowId(FormGeneral);
     QRect frame;
-    QTRY_VERIFY((frame = XDisplay::frame(window, FormGeneral->size())).isValid()
+    QTRY_VERIFY((frame = XDisplay::frame(window)).isValid()
                 && frame.topLeft() == QPoint(270, 137));
     QCOMPARE(FormGeneral->geometry().size(), QSize(405, 148));
     QVERIFY2(frame.size() != QSize(405, 148), "the window manager drew no frame");
@@ -183,10 +183,10 @@ void TestDesktop::userSession()
     const QImage designed = optionsLayout.grab(whiteArea).toImage().convertToFormat(QImage::Format_RGB32);
     QTRY_VERIFY(screenArea(whiteArea.translated(XDisplay::clientOrigin(options))) == designed);
     XDisplay::click(XDisplay::clientOrigin(options) + optionsLayout.ButtonClose->geometry().center());
-    QTRY_VERIFY(XDisplay::output({"xdotool", "search", "--onlyvisible", "--name", "^Опции$"}).isEmpty());
+    QTRY_VERIFY(XDisplay::visibleWindow(QStringLiteral("Опции")).isEmpty());
 
     if (ending == "close box")
-        XDisplay::click(XDisplay::closeBox(XDisplay::frame(program.window, program.layout.size())));
+        XDisplay::click(XDisplay::closeBox(XDisplay::frame(program.window)));
     else
         XDisplay::click(program.at(program.layout.ButtonExit));
     QVERIFY2(program.endedWithStatusZero(), "the program did not end with status 0");
@@ -200,7 +200,7 @@ void TestDesktop::aboutIsModalUnderRealClicks()
     const QString about = XDisplay::findWindow(QStringLiteral("О программе"));
     QVERIFY2(!about.isEmpty(), "О программе did not open");
     QRect aboutFrame;
-    QTRY_VERIFY((aboutFrame = XDisplay::frame(about, QSize(253, 112))).isValid());
+    QTRY_VERIFY((aboutFrame = XDisplay::frame(about)).isValid());
     QCOMPARE(aboutFrame.topLeft(), QPoint(335, 154));
     QCOMPARE(transientFor(about), program.window);
 
@@ -209,14 +209,14 @@ void TestDesktop::aboutIsModalUnderRealClicks()
     const QPoint uncovered(qMax(exitButton.center().x(), aboutFrame.right() + 8), exitButton.center().y());
     QVERIFY(exitButton.contains(uncovered) && !aboutFrame.contains(uncovered));
     XDisplay::click(uncovered);
-    XDisplay::click(XDisplay::closeBox(XDisplay::frame(program.window, program.layout.size())));
+    XDisplay::click(XDisplay::closeBox(XDisplay::frame(program.window)));
     QTest::qWait(500);
     QCOMPARE(program.process.state(), QProcess::Running);
     QCOMPARE(XDisplay::findWindow(QStringLiteral("О программе")), about);
 
     // The About window's own close box hides it; the main window is active and usable again.
     XDisplay::click(XDisplay::closeBox(aboutFrame));
-    QTRY_VERIFY(XDisplay::output({"xdotool", "search", "--onlyvisible", "--name", "^О программе$"}).isEmpty());
+    QTRY_VERIFY(XDisplay::visibleWindow(QStringLiteral("О программе")).isEmpty());
     QTRY_COMPARE(XDisplay::output({"xdotool", "getactivewindow"}).trimmed(), program.window);
     QCOMPARE(program.process.state(), QProcess::Running);
     XDisplay::click(uncovered);
@@ -232,18 +232,16 @@ void TestDesktop::minimisedAboutComesBack()
     XDisplay::click(program.at(program.layout.ButtonAbout));
     const QString about = XDisplay::findWindow(QStringLiteral("О программе"));
     QVERIFY2(!about.isEmpty(), "О программе did not open");
-    const QStringList visibleAbout{"xdotool", "search", "--onlyvisible", "--name", "^О программе$"};
     XDisplay::output({"xdotool", "windowminimize", "--sync", about});
-    QTRY_VERIFY(XDisplay::output(visibleAbout).isEmpty());
+    QTRY_VERIFY(XDisplay::visibleWindow(QStringLiteral("О программе")).isEmpty());
 
     // A window manager that minimises the main window with it (openbox does)
     // leaves the task bar to bring it back; otherwise the user clicks it.
-    const QStringList visibleMain{"xdotool", "search", "--onlyvisible", "--name", "^Форма 1$"};
-    if (XDisplay::output(visibleMain).trimmed() == program.window)
+    if (XDisplay::visibleWindow(QStringLiteral("Форма 1")) == program.window)
         XDisplay::click(program.at(program.layout.LabelOut));
     else
         XDisplay::output({"xdotool", "windowactivate", program.window});
-    QTRY_COMPARE(XDisplay::output(visibleAbout).trimmed(), about);
+    QTRY_COMPARE(XDisplay::visibleWindow(QStringLiteral("О программе")), about);
     QVERIFY(XDisplay::output({"xprop", "-id", about, "WM_STATE"}).contains("Normal"));
     QTRY_COMPARE(XDisplay::output({"xdotool", "getactivewindow"}).trimmed(), about);
 }
@@ -264,17 +262,17 @@ void TestDesktop::windowsFitTheScreen()
     auto at = [scale](QPoint origin, QWidget *control) { return origin + control->geometry().center() * scale; };
     auto checkWhole = [&](const QString &window, TForm *layout) {
         // Framed, and settled where the program puts it.
-        auto frameOf = [&window] { return XDisplay::frame(window, XDisplay::clientArea(window).size()); };
         auto where = [&] {
-            const QRect frame = frameOf();
+            const QRect frame = XDisplay::frame(window);
             return QStringLiteral("%1: frame %2,%3 %4x%5 on a %6x%7 screen").arg(layout->objectName())
                 .arg(frame.x()).arg(frame.y()).arg(frame.width()).arg(frame.height())
                 .arg(screen.width()).arg(screen.height()).toUtf8();
         };
-        QTRY_VERIFY2_WITH_TIMEOUT(frameOf().isValid() && screen.contains(frameOf()), where().constData(), 10000);
+        QTRY_VERIFY2_WITH_TIMEOUT(XDisplay::frame(window).isValid() && screen.contains(XDisplay::frame(window)),
+                                  where().constData(), 10000);
         QTest::qWait(300);
         const QRect client = XDisplay::clientArea(window);
-        const QRect frame = frameOf();
+        const QRect frame = XDisplay::frame(window);
         QVERIFY2(screen.contains(frame), where().constData());
         // Moved, not resized: the designed size is the frame's where the layout
         // gives the whole frame's size, the client area's otherwise.
@@ -296,7 +294,7 @@ void TestDesktop::windowsFitTheScreen()
     QVERIFY2(!options.isEmpty(), "Опции did not open");
     checkWhole(options, &optionsLayout);
     XDisplay::click(at(XDisplay::clientArea(options).topLeft(), optionsLayout.ButtonClose));
-    QTRY_VERIFY(XDisplay::output({"xdotool", "search", "--onlyvisible", "--name", "^Опции$"}).isEmpty());
+    QTRY_VERIFY(XDisplay::visibleWindow(QStringLiteral("Опции")).isEmpty());
 
     XDisplay::click(at(XDisplay::clientArea(program.window).topLeft(), program.layout.ButtonAbout));
     const QString about = XDisplay::findWindow(QStringLiteral("О программе"));
@@ -313,7 +311,7 @@ void TestDesktop::optionsUnderRealKeyboard()
 
     // The whole frame, as the window manager drew it, has the designed size.
     QRect frame;
-    QTRY_COMPARE((frame = XDisplay::frame(windowId(FormOptions), FormOptions->size())), QRect(312, 143, 336, 219));
+    QTRY_COMPARE((frame = XDisplay::frame(windowId(FormOptions))), QRect(312, 143, 336, 219));
     QVERIFY(FormOptions->size() != QSize(336, 219)); // the frame took its share
 
     QTRY_COMPARE(QApplication::focusWidget(), FormOptions->RadioButton4);
@@ -346,7 +344,7 @@ void TestDesktop::closingTheMainWindowWithOptionsOpen()
     XDisplay::click(program.at(program.layout.ButtonOptions));
     const QString options = XDisplay::findWindow(QStringLiteral("Опции"));
     QVERIFY2(!options.isEmpty(), "Опции did not open");
-    XDisplay::click(XDisplay::closeBox(XDisplay::frame(program.window, program.layout.size())));
+    XDisplay::click(XDisplay::closeBox(XDisplay::frame(program.window)));
     QVERIFY2(program.endedWithStatusZero(), "the program did not end with status 0");
 }
 
@@ -399,9 +397,8 @@ void TestDesktop::failedEditIsShownAndUndone()
     XDisplay::key("shift+Insert");
 
     // (This process serves the clipboard, so it waits with its event loop running.)
-    const QStringList findBox{"xdotool", "search", "--onlyvisible", "--name", "^dlina-stroki$"};
     QString box;
-    QTRY_VERIFY2_WITH_TIMEOUT(!(box = XDisplay::output(findBox).trimmed()).isEmpty(), "no message box showed the error",
+    QTRY_VERIFY2_WITH_TIMEOUT(!(box = XDisplay::visibleWindow(QStringLiteral("dlina-stroki"))).isEmpty(), "no message box showed the error",
                               10000);
     QVERIFY(XDisplay::output({"xprop", "-id", box, "WM_TRANSIENT_FOR"})
                 .contains(QStringLiteral("0x%1").arg(program.window.toULong(), 0, 16)));
@@ -410,7 +407,7 @@ void TestDesktop::failedEditIsShownAndUndone()
 
     // Its OK button closes it, and the field goes on from the text it held.
     XDisplay::key("Return");
-    QTRY_VERIFY(XDisplay::output(findBox).isEmpty());
+    QTRY_VERIFY(XDisplay::visibleWindow(QStringLiteral("dlina-stroki")).isEmpty());
     XDisplay::type(QStringLiteral("г"));
     const QImage after = labelFor(QStringLiteral("абвг"), &label);
     QTRY_VERIFY(screenArea(label.translated(program.origin)) == after);
@@ -424,6 +421,7 @@ void TestDesktop::captionAsTheWindowManagerReadsIt_data()
     QTest::newRow("emptied") << QString();
     QTest::newRow("spaces") << QStringLiteral("   ");
     QTest::newRow("Russian") << QStringLiteral("Моя форма");
+    QTest::newRow("pattern characters") << QStringLiteral("Форма (1+1)*?");
 }
 
 void TestDesktop::captionAsTheWindowManagerReadsIt()
@@ -448,6 +446,9 @@ void TestDesktop::captionAsTheWindowManagerReadsIt()
         const QString expected = QStringLiteral("%1 = %2\n").arg(QLatin1String(property), value);
         QTRY_COMPARE(XDisplay::output({"xprop", "-notype", "-id", window, property}), expected);
     }
+    // Found by its caption as a window switcher finds it.
+    if (!caption.isEmpty())
+        QCOMPARE(XDisplay::findWindow(caption), window);
 }
 
 XDISPLAY_TEST_MAIN(TestDesktop)

@@ -27,11 +27,7 @@ ModalRun openAbout(const std::function<void()> &inside)
                      && QTest::qWaitForWindowExposed(FormAbout);
         inside();
     });
-    // Should `inside` leave it open, close it so that the test goes on.
-    QTimer safety;
-    safety.setSingleShot(true);
-    QObject::connect(&safety, &QTimer::timeout, FormAbout, [] { FormAbout->hide(); });
-    safety.start(5000);
+    const Deadline closesAbout(FormAbout, [] { FormAbout->hide(); }); // should `inside` leave it open
     QTest::mouseClick(FormGeneral->ButtonAbout, Qt::LeftButton);
     run.endedByClosing = !FormAbout->isVisible();
     return run;
@@ -169,10 +165,7 @@ void TestFormAbout::closing()
         else
             clickWindowAt(FormAbout->ButtonClose);
     });
-    QTimer safety;
-    safety.setSingleShot(true);
-    QObject::connect(&safety, &QTimer::timeout, FormAbout, [] { FormAbout->hide(); });
-    safety.start(5000);
+    const Deadline closesAbout(FormAbout, [] { FormAbout->hide(); });
     QCOMPARE(FormAbout->ShowModal(), int(TForm::mrCancel));
     QVERIFY(!FormAbout->isVisible());
     QVERIFY(!FormAbout->IsModal());

@@ -318,10 +318,7 @@ void TestFormGeneral::closingEndsTheProgram()
         else
             FormGeneral->windowHandle()->close(); // what the frame's close box sends
     });
-    QTimer notEnding; // a program that does not end fails, instead of hanging
-    notEnding.setSingleShot(true);
-    QObject::connect(&notEnding, &QTimer::timeout, [] { QCoreApplication::exit(99); });
-    notEnding.start(5000);
+    const Deadline endsTheProgram(qApp, [] { QCoreApplication::exit(99); });
     QCOMPARE(session.application.Run(), 0);
 }
 

@@ -479,10 +479,7 @@ void TestFormOptions::closingTheMainWindowEndsTheProgram()
     ProgramSession session;
     openOptions();
     QTimer::singleShot(0, FormGeneral, [] { QTest::mouseClick(FormGeneral->ButtonExit, Qt::LeftButton); });
-    QTimer notEnding; // a program that does not end fails, instead of hanging
-    notEnding.setSingleShot(true);
-    QObject::connect(&notEnding, &QTimer::timeout, [] { QCoreApplication::exit(99); });
-    notEnding.start(5000);
+    const Deadline endsTheProgram(qApp, [] { QCoreApplication::exit(99); });
     QCOMPARE(session.application.Run(), 0);
 }
 

@@ -1,31 +1,53 @@
 // Takes the README's pictures of the three windows from the real program on a
 // real X server with a window manager, so that they show the windows as they are.
+// The controls are found by name in the program's own layouts, built here too.
 // Usage: take_screenshots PROGRAM OUTPUT_DIR
+#include "Unit1.h"
+#include "Unit2.h"
+#include "Unit3.h"
 #include "XDisplay.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QPushButton>
 #include <QScreen>
 #include <QTest>
 
 namespace {
 
-// The window's whole frame as it is on the screen, saved as a PNG file.
-bool save(const QString &caption, QSize clientSize, const QString &path)
+// A window of the running program, found by the caption its layout gives it.
+class ShownWindow
 {
-    const QString window = XDisplay::findWindow(caption);
-    if (window.isEmpty()) {
-        std::fprintf(stderr, "no window %s\n", qPrintable(caption));
-        return false;
+public:
+    explicit ShownWindow(const QWidget &layout) : id_(XDisplay::findWindow(layout.windowTitle()))
+    {
+        if (id_.isEmpty() || !QTest::qWaitFor([&] { return XDisplay::frame(id_).isValid(); })) {
+            std::fprintf(stderr, "no window %s\n", qPrintable(layout.windowTitle()));
+            id_.clear();
+        }
     }
-    QRect frame;
-    if (!QTest::qWaitFor([&] { return (frame = XDisplay::frame(window, clientSize)).isValid(); }))
-        return false;
-    QTest::qWait(400); // painted, and the title bar drawn active
-    const QPixmap shot = QGuiApplication::primaryScreen()->grabWindow(0, frame.x(), frame.y(), frame.width(),
-                                                                      frame.height());
-    return shot.save(path, "PNG");
-}
+    bool shown() const { return !id_.isEmpty(); }
+
+    void click(const QWidget *control) const
+    {
+        XDisplay::click(XDisplay::clientOrigin(id_) + control->geometry().center());
+    }
+
+    // The window's whole frame as it is on the screen, saved as a PNG file.
+    bool save(const QString &path) const
+    {
+        if (!shown())
+            return false;
+        QTest::qWait(400); // painted, and the title bar drawn active
+        const QRect frame = XDisplay::frame(id_);
+        const QPixmap shot = QGuiApplication::primaryScreen()->grabWindow(0, frame.x(), frame.y(), frame.width(),
+                                                                          frame.height());
+        return shot.save(path, "PNG");
+    }
+
+private:
+    QString id_;
+};
 
 } // namespace
 
@@ -41,7 +63,7 @@ int main(int argc, char **argv)
         return 1;
     }
     QApplication app(argc, argv);
-    if (!display.waitForWindowManager())
+    if (!display.waitForWindowManager() || !XDisplay::setKeyboardLayout(QStringLiteral("ru")))
         return 1;
     const QString output = QString::fromLocal8Bit(argv[2]);
     QDir().mkpath(output);
@@ -50,25 +72,29 @@ int main(int argc, char **argv)
     program.start(QString::fromLocal8Bit(argv[1]), {});
     if (!program.waitForStarted())
         return 1;
-    const QString main = XDisplay::findWindow(QStringLiteral("Форма 1"));
-    if (!QTest::qWaitFor([&] { return XDisplay::frame(main, QSize(405, 148)).isValid(); }))
-        return 1;
-    const QPoint origin = XDisplay::clientOrigin(main);
+    const TFormGeneral general;
+    const TFormOptions options;
+    const TFormAbout about;
 
     // The main window with a line typed in.
-    XDisplay::click(origin + QPoint(200, 90));
+    const ShownWindow main(general);
+    if (!main.shown())
+        return 1;
+    main.click(general.EditIn);
     XDisplay::type(QStringLiteral("Привет, мир!"));
-    bool saved = save(QStringLiteral("Форма 1"), QSize(405, 148), output + "/main.png");
+    bool saved = main.save(output + "/main.png");
 
-    XDisplay::click(origin + QPoint(64, 28)); // Опции
-    saved &= save(QStringLiteral("Опции"), QSize(336 - 2, 219 - 25), output + "/options.png");
-    XDisplay::key(QStringLiteral("Tab Tab space")); // Отмена
+    main.click(general.ButtonOptions);
+    const ShownWindow shownOptions(options);
+    saved &= shownOptions.save(output + "/options.png");
+    shownOptions.click(options.ButtonClose); // Отмена
 
-    XDisplay::click(origin + QPoint(200, 28)); // О программе
-    saved &= save(QStringLiteral("О программе"), QSize(253, 112), output + "/about.png");
-    XDisplay::key(QStringLiteral("space")); // Закрыть
+    main.click(general.ButtonAbout);
+    const ShownWindow shownAbout(about);
+    saved &= shownAbout.save(output + "/about.png");
+    shownAbout.click(about.ButtonClose); // Закрыть
 
-    XDisplay::click(origin + QPoint(336, 28)); // Закрыть
+    main.click(general.ButtonExit);
     program.waitForFinished(5000);
     if (!saved)
         std::fprintf(stderr, "a window did not show\n");

@@ -60,15 +60,21 @@ public:
     bool waitForWindowManager() const
     {
         for (int tries = 0; tries < 600; ++tries) {
-            if (output({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}).contains("window id")) {
-                // A Russian keyboard: Cyrillic keys are on the keyboard from the
-                // start, so no key is remapped while the program reads keys.
-                QProcess::execute("setxkbmap", {"-layout", "ru"});
+            bool ran = false;
+            if (output({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}, &ran).contains("window id"))
                 return true;
-            }
+            if (!ran)
+                return false;
             usleep(50000);
         }
         return false;
+    }
+
+    // The keyboard's layout, such as "ru": with Cyrillic keys on the keyboard
+    // from the start, no key is remapped while the program reads keys.
+    static bool setKeyboardLayout(const QString &layout)
+    {
+        return QProcess::execute("setxkbmap", {"-layout", layout}) == 0;
     }
 
     ~XDisplay() { stop(SIGTERM); }
@@ -88,36 +94,58 @@ public:
 
     QByteArray name() const { return name_; }
 
-    static QString output(const QStringList &command)
+    // What a tool prints. One that cannot start or does not end within 10 s
+    // says so on the test's output and in *ran, and prints nothing.
+    static QString output(const QStringList &command, bool *ran = nullptr)
     {
         QProcess process;
         process.start(command.first(), command.mid(1));
-        process.waitForFinished(10000);
+        const bool finished = process.waitForStarted() && process.waitForFinished(10000);
+        if (ran)
+            *ran = finished;
+        if (!finished) {
+            std::fprintf(stderr, "%s: %s\n", qPrintable(command.join(u' ')),
+                         process.error() == QProcess::Timedout ? "did not end within 10 s"
+                                                               : qPrintable(process.errorString()));
+            process.kill();
+            process.waitForFinished();
+            return {};
+        }
         return QString::fromUtf8(process.readAllStandardOutput());
+    }
+
+    // The caption as a pattern that matches it alone: the tools read it as a
+    // POSIX extended regular expression.
+    static QString exactly(const QString &caption)
+    {
+        QString pattern = QStringLiteral("^");
+        for (const QChar c : caption) {
+            if (QStringLiteral("\\^$.|?*+()[]{}").contains(c))
+                pattern += u'\\';
+            pattern += c;
+        }
+        return pattern + u'$';
+    }
+
+    // The mapped X window that shows a caption now, if there is one.
+    static QString visibleWindow(const QString &caption, bool *ran = nullptr)
+    {
+        return output({"xdotool", "search", "--onlyvisible", "--name", exactly(caption)}, ran)
+            .section(u'\n', 0, 0)
+            .trimmed();
     }
 
     // The X window that shows a caption, once it is mapped.
     static QString findWindow(const QString &caption)
     {
         for (int tries = 0; tries < 200; ++tries) {
-            const QString found = output({"xdotool", "search", "--onlyvisible", "--name",
-                                          "^" + caption + "$"}).section(u'\n', 0, 0).trimmed();
-            if (!found.isEmpty())
+            bool ran = false;
+            const QString found = visibleWindow(caption, &ran);
+            if (!found.isEmpty() || !ran)
                 return found;
             usleep(50000);
         }
         return {};
-    }
-
-    // Where the window's client area is on the screen, as the server has it.
-    static QPoint clientOrigin(const QString &window)
-    {
-        const QString info = output({"xwininfo", "-id", window});
-        auto field = [&](const char *name) {
-            const qsizetype at = info.indexOf(QLatin1String(name));
-            return info.mid(at + qsizetype(strlen(name))).section(u'\n', 0, 0).trimmed().toInt();
-        };
-        return {field("Absolute upper-left X:"), field("Absolute upper-left Y:")};
     }
 
     // A window's client area on the screen, as the server has it.
@@ -130,9 +158,10 @@ public:
         };
         return {field("Absolute upper-left X:"), field("Absolute upper-left Y:"), field("Width:"), field("Height:")};
     }
+    static QPoint clientOrigin(const QString &window) { return clientArea(window).topLeft(); }
 
     // The window manager's frame around a window: the whole frame on screen.
-    static QRect frame(const QString &window, QSize clientSize)
+    static QRect frame(const QString &window)
     {
         const QStringList extents = output({"xprop", "-id", window, "_NET_FRAME_EXTENTS"})
                                         .section(u'=', 1).split(u',');
@@ -140,9 +169,7 @@ public:
             return {};
         const int left = extents[0].toInt(), right = extents[1].toInt();
         const int top = extents[2].toInt(), bottom = extents[3].toInt();
-        const QPoint origin = clientOrigin(window);
-        return {origin.x() - left, origin.y() - top, clientSize.width() + left + right,
-                clientSize.height() + top + bottom};
+        return clientArea(window).adjusted(-left, -top, right, bottom);
     }
 
     // The close box at the right end of the window manager's title bar.
@@ -200,6 +227,7 @@ private:
             std::fprintf(stderr, "the window manager did not start\n");                   \
             return 1;                                                                     \
         }                                                                                 \
+        XDisplay::setKeyboardLayout("ru");                                                \
         TestClass test;                                                                   \
         return QTest::qExec(&test, argc, argv);                                           \
     }
