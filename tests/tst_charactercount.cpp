@@ -20,28 +20,9 @@ QString fromCodePoints(std::initializer_list<char32_t> codePoints)
     return text;
 }
 
-} // namespace
-
-class TestCharacterCount : public QObject
+// The standard's own cases, every line of its grapheme break test file.
+void addConformanceRows()
 {
-    Q_OBJECT
-
-private slots:
-    void conformance_data();
-    void conformance();
-    void russian_data();
-    void russian();
-    void lettersWithMarks_data();
-    void lettersWithMarks();
-    void loneCharactersNeverJoin();
-    void mixedTextsAgreeWithBreakIterator();
-};
-
-void TestCharacterCount::conformance_data()
-{
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<int>("expected");
-
     QFile file(QStringLiteral(GRAPHEME_BREAK_TEST));
     QVERIFY2(file.open(QIODevice::ReadOnly | QIODevice::Text), qPrintable(file.fileName()));
     int line = 0;
@@ -69,17 +50,9 @@ void TestCharacterCount::conformance_data()
     QVERIFY2(cases > 500, "the conformance file holds too few cases");
 }
 
-void TestCharacterCount::conformance()
+// The texts of a Russian user: letters, spaces, punctuation, line ends.
+void addRussianRows()
 {
-    QFETCH(QString, text);
-    QFETCH(int, expected);
-    QCOMPARE(countCharacters(text), expected);
-}
-
-void TestCharacterCount::russian_data()
-{
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<int>("expected");
     QTest::newRow("empty") << QString() << 0;
     QTest::newRow("three Latin letters") << QStringLiteral("abc") << 3;
     QTest::newRow("six-letter Russian word") << QStringLiteral("строка") << 6;
@@ -98,17 +71,9 @@ void TestCharacterCount::russian_data()
     QTest::newRow("CR LF before a mark") << QStringLiteral("а\r\n\u0301") << 4;
 }
 
-void TestCharacterCount::russian()
+// Characters made of several code points, and the texts the shortcut must hand on.
+void addJoiningRows()
 {
-    QFETCH(QString, text);
-    QFETCH(int, expected);
-    QCOMPARE(countCharacters(text), expected);
-}
-
-void TestCharacterCount::lettersWithMarks_data()
-{
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<int>("expected");
     QTest::newRow("e with two marks") << QStringLiteral("e\u0301\u0323") << 1;
     QTest::newRow("emoji with skin tone") << fromCodePoints({0x1F44D, 0x1F3FD}) << 1;
     QTest::newRow("flag") << fromCodePoints({0x1F1F7, 0x1F1FA}) << 1;
@@ -125,7 +90,29 @@ void TestCharacterCount::lettersWithMarks_data()
     QTest::newRow("Hangul syllable from jamo") << QStringLiteral("\u1100\u1161\u11A8") << 1;
 }
 
-void TestCharacterCount::lettersWithMarks()
+} // namespace
+
+class TestCharacterCount : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void count_data();
+    void count();
+    void loneCharactersNeverJoin();
+    void mixedTextsAgreeWithBreakIterator();
+};
+
+void TestCharacterCount::count_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("expected");
+    addConformanceRows();
+    addRussianRows();
+    addJoiningRows();
+}
+
+void TestCharacterCount::count()
 {
     QFETCH(QString, text);
     QFETCH(int, expected);
