@@ -5,18 +5,19 @@
 #include "Unit3.h"
 
 #include <QAction>
-#include <QContextMenuEvent>
-#include <QMenu>
-#include <QRadioButton>
-#include <QRegularExpression>
-
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTimer>
 #include <QWindow>
+
+#include <functional>
 
 namespace {
 
@@ -30,7 +31,46 @@ bool showsFocus(QWidget *control)
     return focused != unfocused;
 }
 
+// One edit, as a user makes it, and the count the label must show after it.
+struct EditStep
+{
+    std::function<void(QLineEdit *)> edit;
+    int count = 0;
+};
+
+EditStep typed(const QString &text, int count)
+{
+    return {[text](QLineEdit *field) { typeText(field, text); }, count};
+}
+
+EditStep pressed(Qt::Key key, int count)
+{
+    return {[key](QLineEdit *field) { QTest::keyClick(field, key); }, count};
+}
+
+EditStep shortcut(QKeySequence::StandardKey key, int count)
+{
+    return {[key](QLineEdit *field) { QTest::keySequence(field, key); }, count};
+}
+
+EditStep cutAll(int count)
+{
+    return {[](QLineEdit *field) {
+                QTest::keySequence(field, QKeySequence::SelectAll);
+                QTest::keySequence(field, QKeySequence::Cut);
+            },
+            count};
+}
+
+// Text another program has put on the clipboard.
+EditStep copiedElsewhere(const QString &text, int count)
+{
+    return {[text](QLineEdit *) { QApplication::clipboard()->setText(text); }, count};
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(EditStep)
 
 class TestFormGeneral : public QObject
 {
@@ -124,28 +164,30 @@ void TestFormGeneral::tabOrder()
     }
 }
 
-// Each step is one edit and the label it must leave.
-using EditStep = QPair<QString, QString>;
-
 void TestFormGeneral::countFollowsEditing_data()
 {
     QTest::addColumn<QList<EditStep>>("steps");
-    QTest::newRow("Latin letters") << QList<EditStep>{{"type abc", "3"}};
-    QTest::newRow("a six-letter Russian word") << QList<EditStep>{{"type строка", "6"}};
-    QTest::newRow("letter space letter") << QList<EditStep>{{"type я ю", "3"}};
-    QTest::newRow("one space") << QList<EditStep>{{"type  ", "1"}};
+    QTest::newRow("Latin letters") << QList{typed("abc", 3)};
+    QTest::newRow("a six-letter Russian word") << QList{typed("строка", 6)};
+    QTest::newRow("letter space letter") << QList{typed("я ю", 3)};
+    QTest::newRow("one space") << QList{typed(" ", 1)};
     QTest::newRow("typing then deleting back to empty")
-        << QList<EditStep>{{"type ёж", "2"}, {"backspace", "1"}, {"backspace", "0"}, {"backspace", "0"}};
-    QTest::newRow("delete key") << QList<EditStep>{{"type кот", "3"}, {"home", "3"}, {"delete", "2"}};
+        << QList{typed("ёж", 2), pressed(Qt::Key_Backspace, 1), pressed(Qt::Key_Backspace, 0),
+                 pressed(Qt::Key_Backspace, 0)};
+    QTest::newRow("delete key") << QList{typed("кот", 3), pressed(Qt::Key_Home, 3), pressed(Qt::Key_Delete, 2)};
     QTest::newRow("select all and cut")
-        << QList<EditStep>{{"type Привет, мир", "11"}, {"cut all", "0"}, {"paste", "11"}, {"paste", "22"}};
-    QTest::newRow("paste into the middle") << QList<EditStep>{{"type аб", "2"}, {"left", "2"},
-                                                              {"clipboard вгд", "2"}, {"paste", "5"}};
+        << QList{typed("Привет, мир", 11), cutAll(0), shortcut(QKeySequence::Paste, 11),
+                 shortcut(QKeySequence::Paste, 22)};
+    QTest::newRow("paste into the middle")
+        << QList{typed("аб", 2), pressed(Qt::Key_Left, 2), copiedElsewhere("вгд", 2),
+                 shortcut(QKeySequence::Paste, 5)};
     QTest::newRow("undo and redo")
-        << QList<EditStep>{{"type да", "2"}, {"clipboard нет", "2"}, {"paste", "5"}, {"undo", "2"}, {"redo", "5"}};
-    QTest::newRow("lines ending in CR LF") << QList<EditStep>{{"clipboard ab\r\ncd\r\n", "0"}, {"paste", "8"}};
+        << QList{typed("да", 2), copiedElsewhere("нет", 2), shortcut(QKeySequence::Paste, 5),
+                 shortcut(QKeySequence::Undo, 2), shortcut(QKeySequence::Redo, 5)};
+    QTest::newRow("lines ending in CR LF")
+        << QList{copiedElsewhere("ab\r\ncd\r\n", 0), shortcut(QKeySequence::Paste, 8)};
     QTest::newRow("emoji and combining marks")
-        << QList<EditStep>{{"type e\u0301👍🏽🇷🇺", "3"}, {"backspace", "3"}, {"backspace", "2"}};
+        << QList{typed("e\u0301👍🏽🇷🇺", 3), pressed(Qt::Key_Backspace, 3), pressed(Qt::Key_Backspace, 2)};
 }
 
 void TestFormGeneral::countFollowsEditing()
@@ -156,32 +198,11 @@ void TestFormGeneral::countFollowsEditing()
     QTest::mouseClick(field, Qt::LeftButton);
     QCOMPARE(QApplication::focusWidget(), field);
 
-    for (const auto &[step, count] : steps) {
-        const QString action = step.section(u' ', 0, 0);
-        const QString argument = step.section(u' ', 1);
-        if (action == "type")
-            typeText(field, argument);
-        else if (action == "clipboard")
-            QApplication::clipboard()->setText(argument);
-        else if (action == "backspace")
-            QTest::keyClick(field, Qt::Key_Backspace);
-        else if (action == "delete")
-            QTest::keyClick(field, Qt::Key_Delete);
-        else if (action == "home")
-            QTest::keyClick(field, Qt::Key_Home);
-        else if (action == "left")
-            QTest::keyClick(field, Qt::Key_Left);
-        else if (action == "cut")
-            QTest::keySequence(field, QKeySequence::SelectAll), QTest::keySequence(field, QKeySequence::Cut);
-        else if (action == "paste")
-            QTest::keySequence(field, QKeySequence::Paste);
-        else if (action == "undo")
-            QTest::keySequence(field, QKeySequence::Undo);
-        else if (action == "redo")
-            QTest::keySequence(field, QKeySequence::Redo);
-        else
-            QFAIL(qPrintable("unknown step " + step));
-        QCOMPARE(FormGeneral->LabelOut->text(), QStringLiteral("Длина строки=") + count);
+    for (qsizetype i = 0; i < steps.size(); ++i) {
+        steps[i].edit(field);
+        QVERIFY2(FormGeneral->LabelOut->text() == QStringLiteral("Длина строки=%1").arg(steps[i].count),
+                 qPrintable(QStringLiteral("after step %1 the label reads %2").arg(i + 1)
+                                .arg(FormGeneral->LabelOut->text())));
     }
 }
 
