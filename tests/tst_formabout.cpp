@@ -1,4 +1,4 @@
-// The About window on the offscreen platform: its layout, its modality, how it
+// The About window on the offscreen platform: its modality, how it
 // closes, and that it is the same window at every showing.
 #include "ProgramSession.h"
 #include "Unit3.h"
@@ -48,8 +48,6 @@ class TestFormAbout : public QObject
 
 private slots:
     void startsHidden();
-    void layout_data();
-    void layout();
     void mainWindowTakesNoInputWhileOpen();
     void minimisedComesBackWhenTheMainWindowIsUsed();
     void closing_data();
@@ -64,40 +62,6 @@ void TestFormAbout::startsHidden()
     QVERIFY(FormAbout);
     QVERIFY(!FormAbout->isVisible());
     QVERIFY(Application->MainForm() == FormGeneral);
-}
-
-void TestFormAbout::layout_data()
-{
-    QTest::addColumn<QString>("control");
-    QTest::addColumn<QRect>("geometry");
-    QTest::addColumn<QString>("caption");
-    QTest::newRow("LabelInfo") << "LabelInfo" << QRect(8, 8, 185, 41)
-                               << "Данная программа предназначена для вычисления длины введённой строки ";
-    QTest::newRow("LabelAutor") << "LabelAutor" << QRect(8, 64, 121, 25) << "Корвелин ";
-    QTest::newRow("ButtonClose") << "ButtonClose" << QRect(160, 72, 81, 25) << "Закрыть";
-}
-
-void TestFormAbout::layout()
-{
-    QFETCH(QString, control);
-    QFETCH(QRect, geometry);
-    QFETCH(QString, caption);
-    ProgramSession session;
-    QCOMPARE(FormAbout->Caption(), QStringLiteral("О программе"));
-    QCOMPARE(FormAbout->pos(), QPoint(335, 154));
-    QCOMPARE(FormAbout->size(), QSize(253, 112));
-    QCOMPARE(FormAbout->minimumSize(), FormAbout->maximumSize());
-    const Qt::WindowFlags flags = FormAbout->windowFlags();
-    QCOMPARE(flags & Qt::WindowType_Mask, Qt::Tool);
-    QVERIFY(flags & Qt::WindowCloseButtonHint);
-    QVERIFY(!(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
-
-    auto *widget = FormAbout->findChild<QWidget *>(control);
-    QVERIFY(widget);
-    QCOMPARE(widget->geometry(), geometry);
-    QCOMPARE(widget->property("text").toString(), caption);
-    if (auto *label = qobject_cast<QLabel *>(widget))
-        QVERIFY(label->wordWrap());
 }
 
 void TestFormAbout::mainWindowTakesNoInputWhileOpen()

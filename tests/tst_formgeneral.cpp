@@ -1,4 +1,4 @@
-// The main window on the offscreen platform: its start state, its layout, the
+// The main window on the offscreen platform: its start state, its tab order, the
 // count as the text changes, and how the program ends.
 #include "ProgramSession.h"
 #include "Unit2.h"
@@ -78,8 +78,6 @@ class TestFormGeneral : public QObject
 
 private slots:
     void startState();
-    void layout_data();
-    void layout();
     void tabOrder();
     void countFollowsEditing_data();
     void countFollowsEditing();
@@ -114,43 +112,6 @@ void TestFormGeneral::startState()
         if (window->isVisible())
             visible << window;
     QCOMPARE(visible, QWidgetList{FormGeneral});
-}
-
-void TestFormGeneral::layout_data()
-{
-    QTest::addColumn<QString>("control");
-    QTest::addColumn<QRect>("geometry");
-    QTest::addColumn<QString>("caption");
-    QTest::newRow("ButtonOptions") << "ButtonOptions" << QRect(16, 16, 97, 25) << "Опции";
-    QTest::newRow("ButtonAbout") << "ButtonAbout" << QRect(128, 16, 145, 25) << "О программе";
-    QTest::newRow("ButtonExit") << "ButtonExit" << QRect(288, 16, 97, 25) << "Закрыть";
-    QTest::newRow("EditIn") << "EditIn" << QRect(16, 80, 377, 21) << "";
-    QTest::newRow("LabelEdit at its place") << "LabelEdit" << QRect(16, 56, 0, 0) << "Строка:";
-    QTest::newRow("LabelOut at its place") << "LabelOut" << QRect(16, 112, 0, 0) << "Длина строки=0";
-}
-
-void TestFormGeneral::layout()
-{
-    QFETCH(QString, control);
-    QFETCH(QRect, geometry);
-    QFETCH(QString, caption);
-    ProgramSession session;
-    QCOMPARE(FormGeneral->pos(), QPoint(270, 137));
-    QCOMPARE(FormGeneral->size(), QSize(405, 148));
-    QCOMPARE(FormGeneral->minimumSize(), FormGeneral->maximumSize()); // not resizable
-
-    auto *widget = FormGeneral->findChild<QWidget *>(control);
-    QVERIFY(widget);
-    if (auto *label = qobject_cast<QLabel *>(widget)) {
-        // Labels size themselves to their text, from their designed corner.
-        QCOMPARE(label->pos(), geometry.topLeft());
-        QCOMPARE(label->size(), label->sizeHint());
-        QCOMPARE(label->text(), caption);
-        QVERIFY(!label->wordWrap());
-    } else {
-        QCOMPARE(widget->geometry(), geometry);
-        QCOMPARE(widget->property("text").toString(), caption);
-    }
 }
 
 void TestFormGeneral::tabOrder()

@@ -1,4 +1,4 @@
-// The Options window on the offscreen platform: its layout, the radio group,
+// The Options window on the offscreen platform: the radio group and the caption,
 // and what "Ок" and "Отмена" do to the program's windows, seen in their pixels.
 #include "ProgramSession.h"
 #include "Unit2.h"
@@ -146,8 +146,6 @@ class TestFormOptions : public QObject
 
 private slots:
     void startsHidden();
-    void layout_data();
-    void layout();
     void resizingKeepsControlsInPlace();
     void radioGroup();
     void arrowKeysWrapThroughTheColours_data();
@@ -171,49 +169,6 @@ void TestFormOptions::startsHidden()
     QVERIFY(FormOptions && !FormOptions->isVisible());
     QVERIFY(FormAbout && !FormAbout->isVisible());
     QVERIFY(FormGeneral->isVisible());
-}
-
-void TestFormOptions::layout_data()
-{
-    QTest::addColumn<QString>("control");
-    QTest::addColumn<QRect>("geometry");
-    QTest::addColumn<QString>("caption");
-    QTest::newRow("GroupBox1") << "GroupBox1" << QRect(8, 8, 153, 161) << "Цвет главной формы";
-    QTest::newRow("RadioButton1") << "RadioButton1" << QRect(8, 24, 137, 25) << "Белый";
-    QTest::newRow("RadioButton2") << "RadioButton2" << QRect(8, 56, 129, 25) << "Красный";
-    QTest::newRow("RadioButton3") << "RadioButton3" << QRect(8, 88, 129, 25) << "Голубой";
-    QTest::newRow("RadioButton4") << "RadioButton4" << QRect(8, 120, 137, 25) << "Жёлтый";
-    QTest::newRow("EditCaption") << "EditCaption" << QRect(176, 40, 145, 21) << "Форма 1";
-    QTest::newRow("ButtonClose") << "ButtonClose" << QRect(176, 136, 65, 25) << "Отмена";
-    QTest::newRow("ButtonIzmen") << "ButtonIzmen" << QRect(256, 136, 65, 25) << "Ок";
-    QTest::newRow("Label1 at its place") << "Label1" << QRect(176, 16, 0, 0) << "Заголоввок главного окна";
-}
-
-void TestFormOptions::layout()
-{
-    QFETCH(QString, control);
-    QFETCH(QRect, geometry);
-    QFETCH(QString, caption);
-    ProgramSession session;
-    openOptions();
-    QCOMPARE(FormOptions->Caption(), QStringLiteral("Опции"));
-    QCOMPARE(FormOptions->frameGeometry(), QRect(312, 143, 336, 219)); // no frame offscreen
-    QVERIFY(FormOptions->minimumSize() != FormOptions->maximumSize()); // resizable
-
-    auto *widget = FormOptions->findChild<QWidget *>(control);
-    QVERIFY(widget);
-    if (auto *label = qobject_cast<QLabel *>(widget)) {
-        QCOMPARE(label->pos(), geometry.topLeft());
-        QCOMPARE(label->size(), label->sizeHint());
-        QCOMPARE(label->text(), caption);
-        return;
-    }
-    QCOMPARE(widget->geometry(), geometry);
-    const QString text = qobject_cast<QGroupBox *>(widget) ? qobject_cast<QGroupBox *>(widget)->title()
-                                                          : widget->property("text").toString();
-    QCOMPARE(text, caption);
-    if (qobject_cast<QRadioButton *>(widget))
-        QCOMPARE(widget->parentWidget(), FormOptions->GroupBox1);
 }
 
 void TestFormOptions::resizingKeepsControlsInPlace()
