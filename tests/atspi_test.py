@@ -118,6 +118,10 @@ def run_session():
     program_log = tempfile.TemporaryFile()
     # On Wayland the program logs the protocol it speaks (to standard error).
     environment = dict(os.environ, WAYLAND_DEBUG="1") if platform == "wayland" else None
+    if environment and "ASAN_OPTIONS" in environment:
+        # The leak checker's suppressions for the Wayland libraries match only
+        # when it unwinds through them, and they have no frame pointers.
+        environment["ASAN_OPTIONS"] += ":fast_unwind_on_malloc=0"
     target = start([program], stdout=program_log, stderr=subprocess.STDOUT, env=environment)
 
     # A reader started now sees the program: ask a fresh one until it does, so
@@ -245,7 +249,11 @@ def run_session():
     wait_for("О программе hidden", lambda: window("О программе")() is None)
 
     click(named(main, "Закрыть", pyatspi.ROLE_PUSH_BUTTON))
-    assert target.wait(timeout=10) == 0, "the program did not end with status 0"
+    if target.wait(timeout=10) != 0:
+        program_log.seek(0)  # the program's last words, without the protocol it spoke
+        words = [line for line in program_log.read().decode(errors="replace").splitlines()
+                 if not re.match(r"\[\s*\d+\.\d+\]", line)]
+        raise AssertionError(f"the program ended with status {target.returncode}: " + "\n".join(words[-60:]))
     if platform == "wayland":
         check_parents(program_log)
     print("every window, button, label and field is named on the accessibility bus")
