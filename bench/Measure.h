@@ -54,16 +54,29 @@ inline double nanosecondsPer(int repeat, const std::function<void()> &work)
     return double(timer.nsecsElapsed()) / repeat;
 }
 
-inline void report(const QString &figure, const Comparison &result, const QString &unit, double goal,
-                   const QString &goalText)
+inline void printRow(const QString &figure, const Comparison &result, const QString &unit, bool met,
+                     const QString &goalText)
 {
     auto shown = [&](double value) {
         return QStringLiteral("%1 %2").arg(value, 0, 'f', value < 100 ? 1 : 0).arg(unit);
     };
     std::printf("%s\t%s\t%s\t%.3f\t%s\t%s\n", qPrintable(figure), qPrintable(shown(result.subject)),
-                qPrintable(shown(result.floor)), result.ratio(), qPrintable(goalText),
-                result.ratio() <= goal ? "met" : "MISSED");
+                qPrintable(shown(result.floor)), result.ratio(), qPrintable(goalText), met ? "met" : "MISSED");
     std::fflush(stdout);
+}
+
+// A figure whose goal is a ratio to its floor.
+inline void report(const QString &figure, const Comparison &result, const QString &unit, double goal,
+                   const QString &goalText)
+{
+    printRow(figure, result, unit, result.ratio() <= goal, goalText);
+}
+
+// A figure whose goal is a limit on the figure itself.
+inline void reportWithin(const QString &figure, const Comparison &result, const QString &unit, double limit,
+                         const QString &goalText)
+{
+    printRow(figure, result, unit, result.subject <= limit, goalText);
 }
 
 // The texts measured: Russian prose, and a mix of everything a line can hold.

@@ -11,7 +11,7 @@ export QT_QPA_PLATFORM=offscreen
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
 rows=
-for bench in bench_count bench_keystroke bench_startup; do
+for bench in bench_count bench_keystroke bench_x_keystroke bench_startup; do
     if ! output=$("$here/build/bench/$bench" 2>"$log"); then
         echo "$bench failed:" >&2
         cat "$log" >&2

@@ -1,0 +1,297 @@
+// One keystroke as a user meets it, on a real X server with a window manager
+// that the benchmark starts: from the key press the server receives (XTest) to
+// the first damage of the window that shows the typed character (the Damage
+// extension), that is, until the new text is on the screen. The main window's
+// field, with its change handler and label, against a bare QLineEdit of the
+// same size and font in a window of its own, holding the same text. Then the
+// processor time each takes while it only shows a full field with its cursor
+// blinking.
+#include "CharacterCount.h"
+#include "Measure.h"
+#include "MemoryTuning.h"
+#include "ProgramForms.h"
+#include "TApplication.h"
+#include "Unit1.h"
+#include "XDisplay.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QWindow>
+
+#include <xcb/damage.h>
+#include <xcb/xcb.h>
+#include <xcb/xtest.h>
+
+#include <poll.h>
+#include <sys/resource.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <memory>
+#include <thread>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Runs `work` on the toolkit's thread and returns what it returns.
+template <class Work>
+auto onToolkitThread(Work work)
+{
+    decltype(work()) result{};
+    QMetaObject::invokeMethod(qApp, [&] { result = work(); }, Qt::BlockingQueuedConnection);
+    return result;
+}
+
+// The user's hands and eyes: a connection of its own that presses keys and
+// sees a window's pixels change.
+class Desk
+{
+public:
+    Desk() : connection_(xcb_connect(nullptr, nullptr))
+    {
+        const xcb_query_extension_reply_t *damage = xcb_get_extension_data(connection_, &xcb_damage_id);
+        if (!damage || !damage->present)
+            fail("the X server has no Damage extension");
+        damageNotify_ = damage->first_event + XCB_DAMAGE_NOTIFY;
+        free(xcb_damage_query_version_reply(connection_, xcb_damage_query_version(connection_, 1, 1), nullptr));
+        letter_ = keycodeFor(0x0061); // XK_a
+        backspace_ = keycodeFor(0xFF08); // XK_BackSpace
+    }
+    ~Desk() { xcb_disconnect(connection_); }
+
+    void watch(xcb_window_t window)
+    {
+        if (damage_)
+            xcb_damage_destroy(connection_, damage_);
+        damage_ = xcb_generate_id(connection_);
+        xcb_damage_create(connection_, damage_, window, XCB_DAMAGE_REPORT_LEVEL_NON_EMPTY);
+        window_ = window;
+        settle();
+    }
+
+    // Nanoseconds from pressing the key to the watched window's first change.
+    double typeLetter() { return press(letter_); }
+    double eraseLetter() { return press(backspace_); }
+
+private:
+    [[noreturn]] static void fail(const char *why)
+    {
+        std::fprintf(stderr, "%s\n", why);
+        std::exit(1);
+    }
+
+    xcb_keycode_t keycodeFor(uint32_t keysym)
+    {
+        const xcb_setup_t *setup = xcb_get_setup(connection_);
+        const int count = setup->max_keycode - setup->min_keycode + 1;
+        std::unique_ptr<xcb_get_keyboard_mapping_reply_t, decltype(&free)> mapping(
+            xcb_get_keyboard_mapping_reply(
+                connection_, xcb_get_keyboard_mapping(connection_, setup->min_keycode, count), nullptr),
+            &free);
+        if (!mapping)
+            fail("cannot read the keyboard mapping");
+        const xcb_keysym_t *symbols = xcb_get_keyboard_mapping_keysyms(mapping.get());
+        for (int key = 0; key < count; ++key)
+            for (int level = 0; level < mapping->keysyms_per_keycode; ++level)
+                if (symbols[key * mapping->keysyms_per_keycode + level] == keysym)
+                    return xcb_keycode_t(setup->min_keycode + key);
+        fail("no key for a letter the benchmark types");
+    }
+
+    // Waits for the next change of the watched window, at most `timeout`.
+    bool changed(std::chrono::milliseconds timeout)
+    {
+        const Clock::time_point deadline = Clock::now() + timeout;
+        for (;;) {
+            while (xcb_generic_event_t *event = xcb_poll_for_event(connection_)) {
+                const bool damage = (event->response_type & 0x7F) == damageNotify_
+                                    && reinterpret_cast<xcb_damage_notify_event_t *>(event)->drawable == window_;
+                free(event);
+                if (damage)
+                    return true;
+            }
+            if (xcb_connection_has_error(connection_))
+                fail("the X server went away");
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+            if (left.count() <= 0)
+                return false;
+            pollfd descriptor{xcb_get_file_descriptor(connection_), POLLIN, 0};
+            poll(&descriptor, 1, int(left.count()));
+        }
+    }
+
+    // Takes in every change until the window has stayed still for 50 ms.
+    void settle()
+    {
+        do {
+            xcb_damage_subtract(connection_, damage_, XCB_NONE, XCB_NONE);
+            xcb_flush(connection_);
+        } while (changed(std::chrono::milliseconds(50)));
+    }
+
+    double press(xcb_keycode_t key)
+    {
+        xcb_damage_subtract(connection_, damage_, XCB_NONE, XCB_NONE);
+        xcb_flush(connection_);
+        const Clock::time_point start = Clock::now();
+        xcb_test_fake_input(connection_, XCB_KEY_PRESS, key, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+        xcb_test_fake_input(connection_, XCB_KEY_RELEASE, key, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+        xcb_flush(connection_);
+        if (!changed(std::chrono::seconds(10)))
+            fail("a keystroke did not change the window within 10 s");
+        const double elapsed =
+            double(std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - start).count());
+        settle();
+        return elapsed;
+    }
+
+    xcb_connection_t *connection_;
+    uint8_t damageNotify_ = 0;
+    xcb_keycode_t letter_ = 0;
+    xcb_keycode_t backspace_ = 0;
+    xcb_damage_damage_t damage_ = 0;
+    xcb_window_t window_ = 0;
+};
+
+// A field with the keyboard focus in its window, which the window manager has made active.
+bool focus(QLineEdit *field)
+{
+    onToolkitThread([field] {
+        field->window()->activateWindow();
+        field->setFocus();
+        return true;
+    });
+    for (int tries = 0; tries < 200; ++tries) {
+        if (onToolkitThread([field] { return field->window()->isActiveWindow() && field->hasFocus(); }))
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+}
+
+// The processor time this process takes over `period`, as a share of one core in per cent.
+double busyPercent(std::chrono::milliseconds period)
+{
+    auto used = [] {
+        rusage usage{};
+        getrusage(RUSAGE_SELF, &usage);
+        return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e6 + usage.ru_utime.tv_usec + usage.ru_stime.tv_usec;
+    };
+    const double before = used();
+    std::this_thread::sleep_for(period);
+    return (used() - before) / 1e4 / (double(period.count()) / 1000);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    const bool quick = argc > 1 && std::strcmp(argv[1], "--quick") == 0;
+    XDisplay display;
+    if (!display.start() || !display.waitForWindowManager()) {
+        std::fprintf(stderr, "cannot start Xvfb and openbox\n");
+        return 1;
+    }
+
+    tuneMemoryForLongLines(); // as the program's start-up does
+    TApplication application(argc, argv);
+    application.Initialize();
+    createProgramForms(application);
+    // A blinking cursor would change the window without a key: no blinking
+    // for either field while keys are timed.
+    const int flashTime = QApplication::cursorFlashTime();
+    QApplication::setCursorFlashTime(0);
+    FormGeneral->Show();
+
+    // The floor: a bare window holding one field of the same size and font.
+    QWidget bare;
+    bare.setWindowTitle(QStringLiteral("bare field"));
+    bare.setFont(TForm::defaultFont());
+    bare.resize(FormGeneral->size());
+    bare.move(FormGeneral->pos() + QPoint(0, FormGeneral->frameGeometry().height() + 20));
+    QLineEdit bareField(&bare);
+    bareField.setGeometry(FormGeneral->EditIn->geometry());
+    bare.show();
+
+    int status = 0;
+    QLineEdit *field = FormGeneral->EditIn;
+    std::thread user([&] {
+        Desk desk;
+        for (const bool mixed : {false, true}) {
+            for (const qsizetype length : {0, 1000, 32766}) {
+                const QString text = benchmarkText(mixed, length);
+                for (QLineEdit *each : {field, &bareField})
+                    onToolkitThread([&] {
+                        each->setText(text);
+                        each->end(false);
+                        return true;
+                    });
+                // Each field's keystrokes in blocks, ordered field, bare, bare,
+                // field and so on, so that whatever else the machine does falls
+                // on both alike; each letter typed is erased again.
+                const int blocks = quick ? 1 : 6, perBlock = quick ? 1 : length > 10000 ? 3 : 10;
+                std::vector<double> subjects, floors;
+                for (int block = 0; block < 2 * blocks; ++block) {
+                    const bool subject = (block % 2 == 0) == (block / 2 % 2 == 0);
+                    QLineEdit *measured = subject ? field : &bareField;
+                    if (!focus(measured)) {
+                        std::fprintf(stderr, "the window manager did not give the field the focus\n");
+                        status = 1;
+                        break;
+                    }
+                    desk.watch(xcb_window_t(onToolkitThread([&] { return measured->window()->winId(); })));
+                    for (int i = 0; i < perBlock; ++i) {
+                        (subject ? subjects : floors).push_back(desk.typeLetter());
+                        desk.eraseLetter();
+                    }
+                }
+                if (status)
+                    break;
+                const QString label = onToolkitThread([&] { return FormGeneral->LabelOut->text(); });
+                if (onToolkitThread([&] { return field->text() + bareField.text(); }) != text + text
+                    || label != QStringLiteral("Длина строки=%1").arg(countCharacters(text))) {
+                    std::fprintf(stderr, "the keystrokes did not reach the field\n");
+                    status = 1;
+                    break;
+                }
+                const Comparison result{median(subjects) / 1e6, median(floors) / 1e6};
+                const QString figure =
+                    QStringLiteral("X keystroke, %1 %2").arg(length).arg(mixed ? "mixed" : "Russian");
+                if (mixed && length == 32766)
+                    report(figure, result, "ms", 0.25, "<= 0.25 x bare field");
+                else
+                    report(figure, result, "ms", 1.0, "<= 1.00 x bare field");
+            }
+            if (status)
+                break;
+        }
+
+        // Idle with the longest mixed text, which the last round left in both fields.
+        onToolkitThread([flashTime] {
+            QApplication::setCursorFlashTime(flashTime);
+            return true;
+        });
+        const auto period = std::chrono::milliseconds(quick ? 1000 : 5000);
+        std::vector<double> subjects, floors;
+        for (int round = 0; round < (quick ? 1 : 3) && !status; ++round) {
+            for (QLineEdit *measured : {static_cast<QLineEdit *>(field), &bareField}) {
+                if (!focus(measured)) {
+                    std::fprintf(stderr, "the window manager did not give the field the focus\n");
+                    status = 1;
+                    break;
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(300)); // the focus change painted
+                (measured == field ? subjects : floors).push_back(busyPercent(period));
+            }
+        }
+        if (!status)
+            reportWithin(QStringLiteral("idle, 32766 mixed, cursor blinking"), {median(subjects), median(floors)},
+                         "% of a core", 1.0, "<= 1 % of a core");
+        QMetaObject::invokeMethod(qApp, [] { QCoreApplication::quit(); }, Qt::QueuedConnection);
+    });
+    QCoreApplication::exec();
+    user.join();
+    return status;
+}
