@@ -56,6 +56,12 @@ public:
             fail("the X server has no Damage extension");
         damageNotify_ = damage->first_event + XCB_DAMAGE_NOTIFY;
         free(xcb_damage_query_version_reply(connection_, xcb_damage_query_version(connection_, 1, 1), nullptr));
+        const char name[] = "_NET_ACTIVE_WINDOW";
+        std::unique_ptr<xcb_intern_atom_reply_t, decltype(&free)> atom(
+            xcb_intern_atom_reply(connection_, xcb_intern_atom(connection_, 0, sizeof name - 1, name), nullptr), &free);
+        if (!atom)
+            fail("cannot name the window manager's active window");
+        activeWindow_ = atom->atom;
         letter_ = keycodeFor(0x0061); // XK_a
         backspace_ = keycodeFor(0xFF08); // XK_BackSpace
     }
@@ -69,6 +75,23 @@ public:
         xcb_damage_create(connection_, damage_, window, XCB_DAMAGE_REPORT_LEVEL_NON_EMPTY);
         window_ = window;
         settle();
+    }
+
+    // Asks the window manager to make a window active, as a task bar asks it.
+    void activate(xcb_window_t window)
+    {
+        const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data;
+        xcb_client_message_event_t message{};
+        message.response_type = XCB_CLIENT_MESSAGE;
+        message.format = 32;
+        message.window = window;
+        message.type = activeWindow_;
+        message.data.data32[0] = 2; // from a pager or task bar
+        message.data.data32[1] = XCB_CURRENT_TIME;
+        xcb_send_event(connection_, 0, screen->root,
+                       XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                       reinterpret_cast<const char *>(&message));
+        xcb_flush(connection_);
     }
 
     // Nanoseconds from pressing the key to the watched window's first change.
@@ -149,24 +172,30 @@ private:
 
     xcb_connection_t *connection_;
     uint8_t damageNotify_ = 0;
+    xcb_atom_t activeWindow_ = XCB_NONE;
     xcb_keycode_t letter_ = 0;
     xcb_keycode_t backspace_ = 0;
     xcb_damage_damage_t damage_ = 0;
     xcb_window_t window_ = 0;
 };
 
-// A field with the keyboard focus in its window, which the window manager has made active.
-bool focus(QLineEdit *field)
+// A field with the keyboard focus in its window, which the window manager has
+// made active. The request comes as a task bar's does, which window managers
+// grant even where they hold back a program's own requests to be raised.
+bool focus(Desk &desk, QLineEdit *field)
 {
-    onToolkitThread([field] {
-        field->window()->activateWindow();
-        field->setFocus();
-        return true;
-    });
-    for (int tries = 0; tries < 200; ++tries) {
-        if (onToolkitThread([field] { return field->window()->isActiveWindow() && field->hasFocus(); }))
+    const auto window = xcb_window_t(onToolkitThread([field] { return field->window()->winId(); }));
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        desk.activate(window);
+        onToolkitThread([field] {
+            field->setFocus();
             return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        });
+        for (int tries = 0; tries < 100; ++tries) {
+            if (onToolkitThread([field] { return field->window()->isActiveWindow() && field->hasFocus(); }))
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
     }
     return false;
 }
@@ -236,7 +265,7 @@ int main(int argc, char **argv)
                 for (int block = 0; block < 2 * blocks; ++block) {
                     const bool subject = (block % 2 == 0) == (block / 2 % 2 == 0);
                     QLineEdit *measured = subject ? field : &bareField;
-                    if (!focus(measured)) {
+                    if (!focus(desk, measured)) {
                         std::fprintf(stderr, "the window manager did not give the field the focus\n");
                         status = 1;
                         break;
@@ -277,7 +306,7 @@ int main(int argc, char **argv)
         std::vector<double> subjects, floors;
         for (int round = 0; round < (quick ? 1 : 3) && !status; ++round) {
             for (QLineEdit *measured : {static_cast<QLineEdit *>(field), &bareField}) {
-                if (!focus(measured)) {
+                if (!focus(desk, measured)) {
                     std::fprintf(stderr, "the window manager did not give the field the focus\n");
                     status = 1;
                     break;
