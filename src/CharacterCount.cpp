@@ -66,8 +66,9 @@ qsizetype countCharacters(QStringView text)
         return length;
 
     // Otherwise a break is certain between two units that stand alone (CR LF
-    // counts two, as it is two characters of the Windows code page); each stretch of other units goes to the break iterator together with the
-    // one neighbour on either side that decides the breaks at its ends.
+    // counts two, as it is two characters of the Windows code page); each
+    // stretch of other units goes to the break iterator together with the one
+    // neighbour on either side that decides the breaks at its ends.
     qsizetype count = length > 0 ? 1 : 0; // the break at the end of the text
     qsizetype i = 0;
     while (i < length) {

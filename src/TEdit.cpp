@@ -120,9 +120,10 @@ void TEdit::mouseReleaseEvent(QMouseEvent *event)
     QClipboard *clipboard = QGuiApplication::clipboard();
     if (event->button() == Qt::MiddleButton && !isReadOnly() && clipboard->supportsSelection()) {
         const QString selection = clipboard->text(QClipboard::Selection);
-        if (fitting(selection, 0).size() != selection.size()) {
+        const QString whole = fitting(selection, 0);
+        if (whole.size() != selection.size()) {
             deselect();
-            insert(fitting(selection, 0));
+            insert(whole);
             event->accept();
             return;
         }

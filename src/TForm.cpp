@@ -71,8 +71,6 @@ void TForm::SetColor(TColor color)
     update();
 }
 
-
-
 void TForm::SetCaption(const QString &caption)
 {
     setWindowTitle(caption);
@@ -219,9 +217,12 @@ bool TForm::eventFilter(QObject *watched, QEvent *event)
         return false;
     }
     // Down and Right select the next radio button of the group, Up and Left the
-    // one before, wrapping around at the ends.
+    // one before, wrapping around at the ends. (The filter sees every event of
+    // the program: the cheap test comes first.)
+    if (event->type() != QEvent::KeyPress)
+        return QWidget::eventFilter(watched, event);
     auto *radio = qobject_cast<QRadioButton *>(watched);
-    if (radio && radio->window() == this && event->type() == QEvent::KeyPress) {
+    if (radio && radio->window() == this) {
         const auto *press = static_cast<QKeyEvent *>(event);
         const int key = press->key();
         const int step = key == Qt::Key_Down || key == Qt::Key_Right ? 1

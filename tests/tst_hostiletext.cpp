@@ -102,7 +102,8 @@ void TestHostileText::hostileText()
         QVERIFY(text.startsWith(held));
         const QList<qsizetype> boundaries = referenceBoundaries(text);
         QVERIFY(boundaries.contains(held.size()));
-        const qsizetype next = held.size() == text.size() ? text.size() : boundaries[boundaries.indexOf(held.size()) + 1];
+        const qsizetype next =
+            held.size() == text.size() ? text.size() : boundaries[boundaries.indexOf(held.size()) + 1];
         QVERIFY(next == text.size() ? held == text : next > field->maxLength());
     }
     QCOMPARE(FormGeneral->LabelOut->text(), QStringLiteral("Длина строки=") + QString::number(referenceCount(held)));
