@@ -40,7 +40,8 @@ void waitUntilExposed(QWidget *window)
 }
 
 // Types one character at the end of the field and repaints; then takes it back untimed.
-double keystroke(QLineEdit *field, PaintCounter &painted)
+template <class Field>
+double keystroke(Field *field, PaintCounter &painted)
 {
     field->end(false);
     QCoreApplication::sendPostedEvents();
@@ -88,7 +89,7 @@ int main(int argc, char **argv)
     waitUntilExposed(FormGeneral);
     waitUntilExposed(&bare);
 
-    QLineEdit *field = FormGeneral->EditIn;
+    TEdit *field = FormGeneral->EditIn;
     PaintCounter fieldPaints(field), barePaints(&bareField);
     for (const bool mixed : {false, true}) {
         for (const qsizetype length : {0, 1000, 32766}) {

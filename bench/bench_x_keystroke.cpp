@@ -16,6 +16,8 @@
 
 #include <QLabel>
 #include <QLineEdit>
+
+#include "TEdit.h"
 #include <QWindow>
 
 #include <xcb/damage.h>
@@ -182,7 +184,7 @@ private:
 // A field with the keyboard focus in its window, which the window manager has
 // made active. The request comes as a task bar's does, which window managers
 // grant even where they hold back a program's own requests to be raised.
-bool focus(Desk &desk, QLineEdit *field)
+bool focus(Desk &desk, QWidget *field)
 {
     const auto window = xcb_window_t(onToolkitThread([field] { return field->window()->winId(); }));
     for (int attempt = 0; attempt < 5; ++attempt) {
@@ -245,18 +247,19 @@ int main(int argc, char **argv)
     bare.show();
 
     int status = 0;
-    QLineEdit *field = FormGeneral->EditIn;
+    TEdit *field = FormGeneral->EditIn;
     std::thread user([&] {
         Desk desk;
         for (const bool mixed : {false, true}) {
             for (const qsizetype length : {0, 1000, 32766}) {
                 const QString text = benchmarkText(mixed, length);
-                for (QLineEdit *each : {field, &bareField})
-                    onToolkitThread([&] {
-                        each->setText(text);
-                        each->end(false);
-                        return true;
-                    });
+                onToolkitThread([&] {
+                    field->setText(text);
+                    field->end(false);
+                    bareField.setText(text);
+                    bareField.end(false);
+                    return true;
+                });
                 // Each field's keystrokes in blocks, ordered field, bare, bare,
                 // field and so on, so that whatever else the machine does falls
                 // on both alike; each letter typed is erased again.
@@ -264,7 +267,7 @@ int main(int argc, char **argv)
                 std::vector<double> subjects, floors;
                 for (int block = 0; block < 2 * blocks; ++block) {
                     const bool subject = (block % 2 == 0) == (block / 2 % 2 == 0);
-                    QLineEdit *measured = subject ? field : &bareField;
+                    QWidget *measured = subject ? static_cast<QWidget *>(field) : &bareField;
                     if (!focus(desk, measured)) {
                         std::fprintf(stderr, "the window manager did not give the field the focus\n");
                         status = 1;
@@ -305,7 +308,7 @@ int main(int argc, char **argv)
         const auto period = std::chrono::milliseconds(quick ? 1000 : 5000);
         std::vector<double> subjects, floors;
         for (int round = 0; round < (quick ? 1 : 3) && !status; ++round) {
-            for (QLineEdit *measured : {static_cast<QLineEdit *>(field), &bareField}) {
+            for (QWidget *measured : {static_cast<QWidget *>(field), static_cast<QWidget *>(&bareField)}) {
                 if (!focus(desk, measured)) {
                     std::fprintf(stderr, "the window manager did not give the field the focus\n");
                     status = 1;

@@ -1,6 +1,7 @@
 // Every caption of every window fits its control with the font really used,
 // and is drawn whole; run at several screen scale factors (QT_SCALE_FACTOR).
 #include "ProgramSession.h"
+#include "TEdit.h"
 
 #include <QFontInfo>
 #include <QPainter>
@@ -41,7 +42,7 @@ QRect captionRoom(QWidget *control)
         label.setRight(frame.right() - 4); // the title may not run over the frame's corner
         return label;
     }
-    if (auto *field = qobject_cast<QLineEdit *>(control)) {
+    if (auto *field = qobject_cast<TEdit *>(control)) {
         QStyleOptionFrame option;
         option.initFrom(field);
         option.lineWidth = style->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, field);

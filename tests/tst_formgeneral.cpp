@@ -34,28 +34,28 @@ bool showsFocus(QWidget *control)
 // One edit, as a user makes it, and the count the label must show after it.
 struct EditStep
 {
-    std::function<void(QLineEdit *)> edit;
+    std::function<void(TEdit *)> edit;
     int count = 0;
 };
 
 EditStep typed(const QString &text, int count)
 {
-    return {[text](QLineEdit *field) { typeText(field, text); }, count};
+    return {[text](TEdit *field) { typeText(field, text); }, count};
 }
 
 EditStep pressed(Qt::Key key, int count)
 {
-    return {[key](QLineEdit *field) { QTest::keyClick(field, key); }, count};
+    return {[key](TEdit *field) { QTest::keyClick(field, key); }, count};
 }
 
 EditStep shortcut(QKeySequence::StandardKey key, int count)
 {
-    return {[key](QLineEdit *field) { QTest::keySequence(field, key); }, count};
+    return {[key](TEdit *field) { QTest::keySequence(field, key); }, count};
 }
 
 EditStep cutAll(int count)
 {
-    return {[](QLineEdit *field) {
+    return {[](TEdit *field) {
                 QTest::keySequence(field, QKeySequence::SelectAll);
                 QTest::keySequence(field, QKeySequence::Cut);
             },
@@ -65,7 +65,7 @@ EditStep cutAll(int count)
 // Text another program has put on the clipboard.
 EditStep copiedElsewhere(const QString &text, int count)
 {
-    return {[text](QLineEdit *) { QApplication::clipboard()->setText(text); }, count};
+    return {[text](TEdit *) { QApplication::clipboard()->setText(text); }, count};
 }
 
 } // namespace
@@ -155,7 +155,7 @@ void TestFormGeneral::countFollowsEditing()
 {
     QFETCH(QList<EditStep>, steps);
     ProgramSession session;
-    QLineEdit *field = FormGeneral->EditIn;
+    TEdit *field = FormGeneral->EditIn;
     QTest::mouseClick(field, Qt::LeftButton);
     QCOMPARE(QApplication::focusWidget(), field);
 
@@ -172,7 +172,7 @@ void TestFormGeneral::pasteUpdatesTheLabelOnce()
     ProgramSession session;
     typeText(FormGeneral->EditIn, QStringLiteral("начало "));
     QApplication::clipboard()->setText(QStringLiteral("вставленный текст"));
-    QSignalSpy changes(FormGeneral->EditIn, &QLineEdit::textChanged);
+    QSignalSpy changes(FormGeneral->EditIn, &TEdit::textChanged);
     FormGeneral->EditIn->paste();
     QCOMPARE(changes.size(), 1);
     QCOMPARE(FormGeneral->LabelOut->text(), QStringLiteral("Длина строки=24"));
@@ -183,7 +183,7 @@ void TestFormGeneral::pasteUpdatesTheLabelOnce()
 void TestFormGeneral::contextMenuIsRussian()
 {
     ProgramSession session;
-    QLineEdit *field = FormGeneral->EditIn;
+    TEdit *field = FormGeneral->EditIn;
     QContextMenuEvent request(QContextMenuEvent::Keyboard, field->rect().center(),
                               field->mapToGlobal(field->rect().center()));
     QApplication::sendEvent(field, &request);

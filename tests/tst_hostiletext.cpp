@@ -76,7 +76,7 @@ void TestHostileText::hostileText()
     QFETCH(bool, typed);
     QFETCH(int, expectedCount);
     ProgramSession session;
-    QLineEdit *field = FormGeneral->EditIn;
+    TEdit *field = FormGeneral->EditIn;
     field->setFocus();
 
     if (typed) {
@@ -150,7 +150,7 @@ void TestHostileText::maximumKeepsWholeCharacters()
     QFETCH(QString, incoming);
     QFETCH(int, keptUnits);
     ProgramSession session;
-    QLineEdit *field = FormGeneral->EditIn;
+    TEdit *field = FormGeneral->EditIn;
     field->setFocus();
     field->setText(before);
     field->home(false); // text comes in at the start, where a drop at the left edge puts it too

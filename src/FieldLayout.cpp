@@ -1,0 +1,330 @@
+#include "FieldLayout.h"
+
+#include "CharacterCount.h"
+#include "ShownText.h"
+
+#include <QPainter>
+#include <QPalette>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// About this many units to a piece: few enough that a piece lays out in a
+// fraction of a millisecond, many enough that the longest text has a few
+// hundred pieces.
+constexpr int pieceUnits = 128;
+
+// A place a piece may end: after a space, before a character that stands alone.
+bool mayEndPiece(const QString &text, int position)
+{
+    return position > 0 && position < text.size() && text[position - 1] == u' ' && text[position] != u' '
+        && standsAlone(text[position].unicode());
+}
+
+// Units whose direction is right to left, or that can make a run so.
+int rightToLeftUnits(QStringView text)
+{
+    int units = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        char32_t code = text[i].unicode();
+        if (QChar::isHighSurrogate(code) && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+            code = QChar::surrogateToUcs4(text[i].unicode(), text[++i].unicode());
+        switch (QChar::direction(code)) {
+        case QChar::DirR: case QChar::DirAL: case QChar::DirAN: case QChar::DirRLE: case QChar::DirRLO:
+        case QChar::DirRLI: case QChar::DirFSI:
+            ++units;
+            break;
+        default:
+            break;
+        }
+    }
+    return units;
+}
+
+} // namespace
+
+FieldLayout::FieldLayout()
+{
+    layOutAll();
+}
+
+FieldLayout::~FieldLayout() = default;
+
+void FieldLayout::setFont(const QFont &font)
+{
+    font_ = font;
+    layOutAll();
+}
+
+void FieldLayout::setText(const QString &text)
+{
+    // What changed: the text between the common start and the common end,
+    // never splitting a surrogate pair. Finding them is the one pass over the
+    // whole text, a comparison at the speed of memory.
+    const int oldLength = int(raw_.size()), newLength = int(text.size());
+    const int shorter = std::min(oldLength, newLength);
+    int prefix = int(std::mismatch(raw_.begin(), raw_.begin() + shorter, text.begin()).first - raw_.begin());
+    if (prefix == oldLength && prefix == newLength)
+        return;
+    if (prefix > 0 && text[prefix - 1].isHighSurrogate())
+        --prefix;
+    int suffix = int(std::mismatch(raw_.rbegin(), raw_.rbegin() + (shorter - prefix), text.rbegin()).first
+                     - raw_.rbegin());
+    if (suffix > 0 && text[newLength - suffix].isLowSurrogate())
+        --suffix;
+    const int oldEnd = oldLength - suffix;
+    const QStringView added = QStringView(text).sliced(prefix, newLength - suffix - prefix);
+    try {
+        rightToLeft_ += rightToLeftUnits(added) - rightToLeftUnits(QStringView(raw_).sliced(prefix, oldEnd - prefix));
+        QString shown(added.size(), Qt::Uninitialized);
+        std::transform(added.begin(), added.end(), shown.begin(),
+                       [](QChar unit) { return QChar(shownUnit(unit.unicode())); });
+        text_.replace(prefix, oldEnd - prefix, shown);
+        raw_ = text;
+        if (whole_ || rightToLeft_ > 0)
+            layOutAll();
+        else
+            relayOut(prefix, oldEnd, newLength - oldLength);
+    } catch (...) {
+        // Out of memory halfway: start again from an empty line, which the
+        // field's own recovery then fills with the text it had.
+        raw_ = text_ = QString();
+        rightToLeft_ = 0;
+        layOutAll();
+        throw;
+    }
+}
+
+void FieldLayout::relayOut(int from, int oldEnd, int delta)
+{
+    // The piece before the change keeps its start, and the piece the change
+    // ends in its end: both are still places a piece may end, since the
+    // characters around them did not change.
+    const int first = pieceAtPosition(std::max(from - 1, 0));
+    const int last = pieceAtPosition(oldEnd);
+    std::vector<Piece> pieces = cut(pieces_[first].start, pieces_[last].start + pieces_[last].length + delta);
+    const int count = int(pieces.size());
+    for (auto after = pieces_.begin() + last + 1; after != pieces_.end(); ++after)
+        after->start += delta;
+    pieces_.erase(pieces_.begin() + first, pieces_.begin() + last + 1);
+    pieces_.insert(pieces_.begin() + first, std::make_move_iterator(pieces.begin()),
+                   std::make_move_iterator(pieces.end()));
+    for (int index = first; index < first + count; ++index)
+        layOut(index);
+    place();
+}
+
+void FieldLayout::setPreedit(int position, const QString &text, const QList<QTextLayout::FormatRange> &formats)
+{
+    if (text.isEmpty() && preedit_.isEmpty())
+        return;
+    const int before = preedit_.isEmpty() ? -1 : preeditPiece();
+    preeditPosition_ = text.isEmpty() ? -1 : position;
+    preedit_ = text;
+    preeditFormats_ = formats;
+    const int now = preedit_.isEmpty() ? -1 : preeditPiece();
+    for (int piece : {before, now})
+        if (piece >= 0)
+            layOut(piece);
+    place();
+}
+
+void FieldLayout::layOutAll()
+{
+    whole_ = rightToLeft_ > 0;
+    pieces_ = whole_ ? std::vector<Piece>(1) : cut(0, int(text_.size()));
+    if (whole_)
+        pieces_.front().length = int(text_.size());
+    for (int index = 0; index < int(pieces_.size()); ++index)
+        layOut(index);
+    place();
+}
+
+std::vector<FieldLayout::Piece> FieldLayout::cut(int from, int to) const
+{
+    std::vector<Piece> pieces;
+    for (int start = from;;) {
+        int end = start + pieceUnits;
+        while (end < to && !mayEndPiece(text_, end))
+            ++end;
+        end = std::min(end, to);
+        Piece piece;
+        piece.start = start;
+        piece.length = end - start;
+        pieces.push_back(std::move(piece));
+        if (end >= to)
+            return pieces;
+        start = end;
+    }
+}
+
+void FieldLayout::layOut(int index)
+{
+    Piece &piece = pieces_[index];
+    const int end = piece.start + piece.length;
+    // The character after the piece, for the kerning between the two.
+    const bool context = !whole_ && end < text_.size();
+    const QString text = text_.mid(piece.start, piece.length + (context ? 1 : 0));
+    if (!piece.layout) {
+        piece.layout = std::make_unique<QTextLayout>();
+        piece.layout->setCacheEnabled(true);
+    }
+    QTextLayout &layout = *piece.layout;
+    layout.setFont(font_);
+    layout.setText(text);
+    QTextOption option = layout.textOption();
+    option.setTextDirection(Qt::LayoutDirectionAuto);
+    option.setFlags(QTextOption::IncludeTrailingSpaces);
+    layout.setTextOption(option);
+    QList<QTextLayout::FormatRange> formats;
+    const bool preedit = !preedit_.isEmpty() && index == preeditPiece();
+    if (preedit) {
+        layout.setPreeditArea(preeditPosition_ - piece.start, preedit_);
+        for (QTextLayout::FormatRange format : preeditFormats_) {
+            format.start -= piece.start; // no pre-edit text comes before its own piece
+            formats.append(format);
+        }
+    } else {
+        layout.setPreeditArea(-1, QString());
+    }
+    layout.setFormats(formats);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    layout.endLayout();
+    const int length = piece.length + (preedit ? int(preedit_.size()) : 0);
+    piece.width = context ? line.cursorToX(length) : line.naturalTextWidth();
+}
+
+void FieldLayout::place()
+{
+    qreal x = 0;
+    ascent_ = descent_ = 0;
+    for (Piece &piece : pieces_) {
+        piece.x = x;
+        x += piece.width;
+        const QTextLine line = piece.layout->lineAt(0);
+        ascent_ = std::max(ascent_, line.ascent());
+        descent_ = std::max(descent_, line.descent());
+    }
+    width_ = x;
+}
+
+int FieldLayout::pieceAtPosition(int position) const
+{
+    const auto after = std::upper_bound(pieces_.begin(), pieces_.end(), position,
+                                        [](int at, const Piece &piece) { return at < piece.start; });
+    return std::max(0, int(after - pieces_.begin()) - 1);
+}
+
+int FieldLayout::pieceAtX(qreal x) const
+{
+    const auto after = std::upper_bound(pieces_.begin(), pieces_.end(), x,
+                                        [](qreal at, const Piece &piece) { return at < piece.x; });
+    return std::max(0, int(after - pieces_.begin()) - 1);
+}
+
+// The pre-edit text belongs to the piece it ends, so that the piece before a
+// boundary is laid out with what really follows it.
+int FieldLayout::preeditPiece() const
+{
+    return whole_ || preeditPosition_ <= 0 ? 0 : pieceAtPosition(preeditPosition_ - 1);
+}
+
+int FieldLayout::lineStart(int piece) const
+{
+    const bool afterPreedit = !preedit_.isEmpty() && piece > preeditPiece();
+    return pieces_[piece].start + (afterPreedit ? int(preedit_.size()) : 0);
+}
+
+int FieldLayout::lineLength(int piece) const
+{
+    const bool holdsPreedit = !preedit_.isEmpty() && piece == preeditPiece();
+    return pieces_[piece].length + (holdsPreedit ? int(preedit_.size()) : 0);
+}
+
+// Line positions run ahead of text positions after the pre-edit text, so the
+// piece at the text position is the line position's or one after it.
+int FieldLayout::pieceAtLinePosition(int position) const
+{
+    int piece = pieceAtPosition(position);
+    while (piece > 0 && lineStart(piece) > position)
+        --piece;
+    return piece;
+}
+
+qreal FieldLayout::cursorToX(int position) const
+{
+    const int piece = pieceAtLinePosition(position);
+    const int local = std::clamp(position - lineStart(piece), 0, lineLength(piece));
+    return pieces_[piece].x + pieces_[piece].layout->lineAt(0).cursorToX(local);
+}
+
+int FieldLayout::xToCursor(qreal x, QTextLine::CursorPosition how) const
+{
+    const int piece = pieceAtX(x);
+    const int local = pieces_[piece].layout->lineAt(0).xToCursor(x - pieces_[piece].x, how);
+    return lineStart(piece) + std::clamp(local, 0, lineLength(piece));
+}
+
+// Each piece's line drawn with its baseline on the whole line's.
+QPointF FieldLayout::pieceOrigin(const Piece &piece, QPointF origin) const
+{
+    return origin + QPointF(piece.x, ascent_ - piece.layout->lineAt(0).ascent());
+}
+
+void FieldLayout::draw(QPainter *painter, QPointF origin, const QRect &clip, int selectionStart, int selectionEnd,
+                       const QPalette &palette) const
+{
+    const bool selection = selectionStart < selectionEnd;
+    QTextCharFormat selected;
+    selected.setForeground(palette.brush(QPalette::HighlightedText));
+    if (whole_) {
+        QList<QTextLayout::FormatRange> selections;
+        if (selection) {
+            selected.setBackground(palette.brush(QPalette::Highlight));
+            selections.append({selectionStart, selectionEnd - selectionStart, selected});
+        }
+        pieces_.front().layout->draw(painter, pieceOrigin(pieces_.front(), origin), selections, clip);
+        return;
+    }
+    if (selection) {
+        // One band the height of the whole line, however tall each piece's own line is.
+        const qreal left = origin.x() + cursorToX(selectionStart), right = origin.x() + cursorToX(selectionEnd);
+        painter->fillRect(QRectF(left, origin.y(), right - left, ascent_ + descent_).intersected(clip),
+                          palette.brush(QPalette::Highlight));
+    }
+    const int first = pieceAtX(clip.left() - origin.x()), last = pieceAtX(clip.right() + 1 - origin.x());
+    for (int index = first; index <= last; ++index) {
+        const Piece &piece = pieces_[index];
+        // Neighbouring pieces share the pixel column a boundary falls in out
+        // between them, so that no pixel is drawn twice.
+        const int left = index == 0 ? clip.left() : int(std::lround(origin.x() + piece.x));
+        const int right = index + 1 == int(pieces_.size()) ? clip.right() + 1
+                                                           : int(std::lround(origin.x() + piece.x + piece.width));
+        const QRect pieceClip = QRect(left, clip.top(), right - left, clip.height()).intersected(clip);
+        if (pieceClip.isEmpty())
+            continue;
+        QList<QTextLayout::FormatRange> selections;
+        const int start = std::max(selectionStart - lineStart(index), 0);
+        const int end = std::min(selectionEnd - lineStart(index), lineLength(index));
+        if (selection && start < end)
+            selections.append({start, end - start, selected});
+        painter->save();
+        painter->setClipRect(pieceClip, Qt::IntersectClip);
+        piece.layout->draw(painter, pieceOrigin(piece, origin), selections, pieceClip);
+        painter->restore();
+    }
+}
+
+void FieldLayout::drawCursor(QPainter *painter, QPointF origin, int position, int width) const
+{
+    const int piece = pieceAtLinePosition(position);
+    const QTextLine line = pieces_[piece].layout->lineAt(0);
+    // The toolkit stands the cursor on the bottom of the line: the whole
+    // line's, not the piece's.
+    const QPointF at = pieceOrigin(pieces_[piece], origin) + QPointF(0, descent_ - line.descent());
+    pieces_[piece].layout->drawCursor(painter, at, std::clamp(position - lineStart(piece), 0, lineLength(piece)),
+                                      width);
+}

@@ -1,0 +1,86 @@
+#pragma once
+
+#include <QFont>
+#include <QList>
+#include <QString>
+#include <QTextLayout>
+
+#include <memory>
+#include <vector>
+
+class QPainter;
+class QPalette;
+
+// A single line of text laid out as the toolkit lays out a field's line, but
+// in pieces, so that an edit lays out again only the piece it falls in and a
+// repaint draws only the pieces in view: a keystroke costs the same in a
+// short text and in the longest.
+//
+// Why the pieces add up to the whole line exactly: a piece ends after a space
+// and before a character that stands alone, and no font draws anything
+// across a space but pair kerning, which the piece keeps by being laid out
+// with the next character after it; each piece draws only its own stretch
+// of the line. Text that runs right to left anywhere is laid out whole, since
+// the direction of every run then depends on the whole line.
+//
+// Positions count the input method's pre-edit text as part of the line, as
+// the toolkit's line does.
+class FieldLayout
+{
+public:
+    FieldLayout();
+    ~FieldLayout();
+
+    void setFont(const QFont &font);
+    // Only what differs from the last text is laid out again.
+    void setText(const QString &text);
+    void setPreedit(int position, const QString &text, const QList<QTextLayout::FormatRange> &formats);
+
+    qreal naturalWidth() const { return width_; }
+    qreal ascent() const { return ascent_; }
+    qreal descent() const { return descent_; }
+    qreal cursorToX(int position) const;
+    int xToCursor(qreal x, QTextLine::CursorPosition how = QTextLine::CursorBetweenCharacters) const;
+
+    // Draws the line with its top left at `origin`, only what lies in `clip`;
+    // the selection in the palette's highlight colours.
+    void draw(QPainter *painter, QPointF origin, const QRect &clip, int selectionStart, int selectionEnd,
+              const QPalette &palette) const;
+    void drawCursor(QPainter *painter, QPointF origin, int position, int width) const;
+
+private:
+    struct Piece
+    {
+        int start = 0;     // in the text, without the pre-edit text
+        int length = 0;
+        qreal x = 0;       // where the piece starts on the line
+        qreal width = 0;
+        std::unique_ptr<QTextLayout> layout;
+    };
+
+    void layOut(int piece);
+    void layOutAll();
+    void relayOut(int from, int oldEnd, int delta);
+    void place();
+    std::vector<Piece> cut(int from, int to) const;
+    int pieceAtPosition(int position) const;
+    int pieceAtX(qreal x) const;
+    int pieceAtLinePosition(int position) const;
+    int preeditPiece() const;
+    int lineStart(int piece) const; // the piece's first position on the line
+    int lineLength(int piece) const;
+    QPointF pieceOrigin(const Piece &piece, QPointF origin) const;
+
+    QFont font_;
+    QString raw_;         // the text as given
+    QString text_;        // as shown
+    bool whole_ = true;   // one piece: the text runs right to left somewhere
+    int rightToLeft_ = 0; // units of the text that make it so
+    std::vector<Piece> pieces_;
+    int preeditPosition_ = -1;
+    QString preedit_;
+    QList<QTextLayout::FormatRange> preeditFormats_;
+    qreal width_ = 0;
+    qreal ascent_ = 0;
+    qreal descent_ = 0;
+};
