@@ -7,20 +7,11 @@
 #include <QInputMethod>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
-#include <QTextBoundaryFinder>
 #include <QTextFormat>
 
 #include <algorithm>
 
 namespace {
-
-QString shown(QStringView text)
-{
-    QString result(text.size(), Qt::Uninitialized);
-    std::transform(text.begin(), text.end(), result.begin(),
-                   [](QChar unit) { return QChar(shownUnit(unit.unicode())); });
-    return result;
-}
 
 bool isSpace(QStringView text, int position)
 {
@@ -39,18 +30,6 @@ bool isWordSeparator(QStringView text, int position)
     default:
         return false;
     }
-}
-
-// The nearest position at or before `position` where grapheme clusters are
-// known to break whatever comes before: between two units that each stand
-// alone. Finding clusters from there gives what finding them from the start
-// of the text gives, since no rule carries anything over such a break.
-int safeStart(QStringView text, int position)
-{
-    for (int at = position; at > 0; --at)
-        if (standsAlone(shownUnit(text[at - 1].unicode())) && standsAlone(shownUnit(text[at].unicode())))
-            return at;
-    return 0;
 }
 
 } // namespace
@@ -175,7 +154,13 @@ void FieldEditing::moveCursor(int position, bool mark)
     if (position != cursor_)
         separate();
     if (mark) {
-        const int fixed = anchor();
+        // A selection left over from an input method's replacement may not
+        // touch the cursor: the selection then grows from the cursor.
+        int fixed = cursor_;
+        if (selectionEnd_ > selectionStart_ && cursor_ == selectionStart_)
+            fixed = selectionEnd_;
+        else if (selectionEnd_ > selectionStart_ && cursor_ == selectionEnd_)
+            fixed = selectionStart_;
         selectionStart_ = std::min(fixed, position);
         selectionEnd_ = std::max(fixed, position);
     } else {
@@ -299,29 +284,12 @@ void FieldEditing::cut()
 
 int FieldEditing::nextCharacter(int position) const
 {
-    const int length = int(text_.size());
-    if (position < 0 || position >= length)
-        return position;
-    const int from = safeStart(text_, position);
-    // A break found before the end of the stretch looked at is the text's own
-    // break: each rule looks only one unit ahead.
-    for (int to = std::min(length, position + 64);; to = std::min(length, 2 * to - from)) {
-        QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, shown(QStringView(text_).sliced(from, to - from)));
-        finder.setPosition(position - from);
-        const int next = from + int(finder.toNextBoundary());
-        if (next < to || to == length)
-            return next;
-    }
+    return ::nextCharacter(text_, position);
 }
 
 int FieldEditing::previousCharacter(int position) const
 {
-    if (position <= 0 || position > text_.size())
-        return position;
-    const int from = safeStart(text_, position - 1);
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, shown(QStringView(text_).sliced(from, position - from)));
-    finder.toEnd();
-    return from + int(finder.toPreviousBoundary());
+    return ::previousCharacter(text_, position);
 }
 
 int FieldEditing::nextWord(int position) const
@@ -678,10 +646,16 @@ bool FieldEditing::processKey(QKeyEvent *event)
     } else if (event->matches(K::Delete)) {
         if (!readOnly_)
             del();
-    } else if (event->matches(K::DeleteEndOfWord) || event->matches(K::DeleteStartOfWord)) {
+    } else if (event->matches(K::DeleteEndOfWord)) {
+        // The selection is extended to the word's end, not replaced: from
+        // a selection's end it deletes nothing or the next character.
         if (!readOnly_) {
-            if (!hasSelectedText())
-                event->matches(K::DeleteEndOfWord) ? cursorWordForward(true) : cursorWordBackward(true);
+            cursorWordForward(true);
+            del();
+        }
+    } else if (event->matches(K::DeleteStartOfWord)) {
+        if (!readOnly_) {
+            cursorWordBackward(true);
             if (hasSelectedText())
                 del();
         }

@@ -3,6 +3,7 @@
 #include "CharacterCount.h"
 #include "ShownText.h"
 
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QPalette>
 
@@ -23,14 +24,25 @@ bool mayEndPiece(const QString &text, int position)
         && standsAlone(text[position].unicode());
 }
 
-// Units whose direction is right to left, or that can make a run so.
-int rightToLeftUnits(QStringView text)
+// Units of text[from, to) that make the line be laid out whole: those whose
+// direction is right to left or that can make a run so, since the direction
+// of every run then depends on the whole line; tabs, whose width depends on
+// where on the line they stand; and a joiner that joins no emoji after it,
+// where the toolkit's line answers a point on the emoji with the end of the
+// run, which only the whole line knows.
+int wholeLineUnits(QStringView text, int from, int to)
 {
     int units = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
+    for (int i = from; i < to; ++i) {
         char32_t code = text[i].unicode();
-        if (QChar::isHighSurrogate(code) && i + 1 < text.size() && text[i + 1].isLowSurrogate())
-            code = QChar::surrogateToUcs4(text[i].unicode(), text[++i].unicode());
+        if (code == u'\t' || (code == 0x200D && (i + 1 == text.size() || !text[i + 1].isHighSurrogate()))) {
+            ++units;
+            continue;
+        }
+        if (QChar::isHighSurrogate(code) && i + 1 < to && text[i + 1].isLowSurrogate()) {
+            code = QChar::surrogateToUcs4(text[i], text[i + 1]);
+            ++i;
+        }
         switch (QChar::direction(code)) {
         case QChar::DirR: case QChar::DirAL: case QChar::DirAN: case QChar::DirRLE: case QChar::DirRLO:
         case QChar::DirRLI: case QChar::DirFSI:
@@ -55,6 +67,7 @@ FieldLayout::~FieldLayout() = default;
 void FieldLayout::setFont(const QFont &font)
 {
     font_ = font;
+    preeditInk_ = QFontMetricsF(font_).boundingRect(preedit_);
     layOutAll();
 }
 
@@ -77,13 +90,14 @@ void FieldLayout::setText(const QString &text)
     const int oldEnd = oldLength - suffix;
     const QStringView added = QStringView(text).sliced(prefix, newLength - suffix - prefix);
     try {
-        rightToLeft_ += rightToLeftUnits(added) - rightToLeftUnits(QStringView(raw_).sliced(prefix, oldEnd - prefix));
-        QString shown(added.size(), Qt::Uninitialized);
-        std::transform(added.begin(), added.end(), shown.begin(),
-                       [](QChar unit) { return QChar(shownUnit(unit.unicode())); });
-        text_.replace(prefix, oldEnd - prefix, shown);
+        // Counted from the unit before the change, whose neighbour changed,
+        // to the first unit after it, which stands the same in both texts.
+        const int from = std::max(prefix - 1, 0), newEnd = newLength - suffix;
+        wholeUnits_ += wholeLineUnits(text, from, std::min(newEnd + 1, newLength))
+            - wholeLineUnits(raw_, from, std::min(oldEnd + 1, oldLength));
+        text_.replace(prefix, oldEnd - prefix, shown(added));
         raw_ = text;
-        if (whole_ || rightToLeft_ > 0)
+        if (whole_ || wholeUnits_ + preeditWholeUnits_ > 0)
             layOutAll();
         else
             relayOut(prefix, oldEnd, newLength - oldLength);
@@ -91,7 +105,7 @@ void FieldLayout::setText(const QString &text)
         // Out of memory halfway: start again from an empty line, which the
         // field's own recovery then fills with the text it had.
         raw_ = text_ = QString();
-        rightToLeft_ = 0;
+        wholeUnits_ = 0;
         layOutAll();
         throw;
     }
@@ -102,7 +116,11 @@ void FieldLayout::relayOut(int from, int oldEnd, int delta)
     // The piece before the change keeps its start, and the piece the change
     // ends in its end: both are still places a piece may end, since the
     // characters around them did not change.
-    const int first = pieceAtPosition(std::max(from - 1, 0));
+    int first = pieceAtPosition(std::max(from - 1, 0));
+    // A piece is laid out with the character after it, so a change within a
+    // piece's first character lays out the piece before it too.
+    while (first > 0 && from <= nextCharacter(raw_, pieces_[first].start))
+        --first;
     const int last = pieceAtPosition(oldEnd);
     std::vector<Piece> pieces = cut(pieces_[first].start, pieces_[last].start + pieces_[last].length + delta);
     const int count = int(pieces.size());
@@ -124,6 +142,12 @@ void FieldLayout::setPreedit(int position, const QString &text, const QList<QTex
     preeditPosition_ = text.isEmpty() ? -1 : position;
     preedit_ = text;
     preeditFormats_ = formats;
+    preeditInk_ = QFontMetricsF(font_).boundingRect(preedit_);
+    preeditWholeUnits_ = wholeLineUnits(preedit_, 0, int(preedit_.size()));
+    if (whole_ != (wholeUnits_ + preeditWholeUnits_ > 0)) {
+        layOutAll();
+        return;
+    }
     const int now = preedit_.isEmpty() ? -1 : preeditPiece();
     for (int piece : {before, now})
         if (piece >= 0)
@@ -133,7 +157,7 @@ void FieldLayout::setPreedit(int position, const QString &text, const QList<QTex
 
 void FieldLayout::layOutAll()
 {
-    whole_ = rightToLeft_ > 0;
+    whole_ = wholeUnits_ + preeditWholeUnits_ > 0;
     pieces_ = whole_ ? std::vector<Piece>(1) : cut(0, int(text_.size()));
     if (whole_)
         pieces_.front().length = int(text_.size());
@@ -164,9 +188,11 @@ void FieldLayout::layOut(int index)
 {
     Piece &piece = pieces_[index];
     const int end = piece.start + piece.length;
-    // The character after the piece, for the kerning between the two.
+    // The character after the piece, whole, for the kerning between the two:
+    // a letter and its marks may be drawn as one glyph, kerned as that glyph.
     const bool context = !whole_ && end < text_.size();
-    const QString text = text_.mid(piece.start, piece.length + (context ? 1 : 0));
+    const int contextLength = context ? nextCharacter(raw_, end) - end : 0;
+    const QString text = text_.mid(piece.start, piece.length + contextLength);
     if (!piece.layout) {
         piece.layout = std::make_unique<QTextLayout>();
         piece.layout->setCacheEnabled(true);
@@ -195,20 +221,35 @@ void FieldLayout::layOut(int index)
     layout.endLayout();
     const int length = piece.length + (preedit ? int(preedit_.size()) : 0);
     piece.width = context ? line.cursorToX(length) : line.naturalTextWidth();
+    // Measured on the text as given, controls and all, as the toolkit's
+    // field measures it to centre the line.
+    const QRectF ink = piece.length ? QFontMetricsF(font_).boundingRect(raw_.mid(piece.start, piece.length)) : QRectF();
+    piece.inkTop = ink.top();
+    piece.inkBottom = ink.bottom();
 }
 
 void FieldLayout::place()
 {
     qreal x = 0;
     ascent_ = descent_ = 0;
+    qreal inkTop = 0, inkBottom = 0;
+    if (preeditInk_.height() > 0) {
+        inkTop = preeditInk_.top();
+        inkBottom = preeditInk_.bottom();
+    }
     for (Piece &piece : pieces_) {
         piece.x = x;
         x += piece.width;
         const QTextLine line = piece.layout->lineAt(0);
         ascent_ = std::max(ascent_, line.ascent());
         descent_ = std::max(descent_, line.descent());
+        if (piece.inkBottom > piece.inkTop) { // a tab alone covers nothing
+            inkTop = std::min(inkTop, piece.inkTop);
+            inkBottom = std::max(inkBottom, piece.inkBottom);
+        }
     }
     width_ = x;
+    inkHeight_ = inkBottom - inkTop;
 }
 
 int FieldLayout::pieceAtPosition(int position) const
@@ -291,9 +332,10 @@ void FieldLayout::draw(QPainter *painter, QPointF origin, const QRect &clip, int
     }
     if (selection) {
         // One band the height of the whole line, however tall each piece's own line is.
+        // Widened to whole pixels, as the toolkit widens its own.
         const qreal left = origin.x() + cursorToX(selectionStart), right = origin.x() + cursorToX(selectionEnd);
-        painter->fillRect(QRectF(left, origin.y(), right - left, ascent_ + descent_).intersected(clip),
-                          palette.brush(QPalette::Highlight));
+        const QRectF band = QRectF(left, origin.y(), right - left, ascent_ + descent_).intersected(QRectF(clip));
+        painter->fillRect(band.toAlignedRect(), palette.brush(QPalette::Highlight));
     }
     const int first = pieceAtX(clip.left() - origin.x()), last = pieceAtX(clip.right() + 1 - origin.x());
     for (int index = first; index <= last; ++index) {

@@ -20,8 +20,9 @@ class QPalette;
 // and before a character that stands alone, and no font draws anything
 // across a space but pair kerning, which the piece keeps by being laid out
 // with the next character after it; each piece draws only its own stretch
-// of the line. Text that runs right to left anywhere is laid out whole, since
-// the direction of every run then depends on the whole line.
+// of the line. Text that runs right to left anywhere, or holds a tab, is laid
+// out whole, since the direction of every run, or a tab's width, then depends
+// on the whole line.
 //
 // Positions count the input method's pre-edit text as part of the line, as
 // the toolkit's line does.
@@ -39,6 +40,9 @@ public:
     qreal naturalWidth() const { return width_; }
     qreal ascent() const { return ascent_; }
     qreal descent() const { return descent_; }
+    // The height of what the text's glyphs cover, as the font measures the
+    // bounding rectangle of the text and the pre-edit text after it.
+    qreal inkHeight() const { return inkHeight_; }
     qreal cursorToX(int position) const;
     int xToCursor(qreal x, QTextLine::CursorPosition how = QTextLine::CursorBetweenCharacters) const;
 
@@ -55,6 +59,8 @@ private:
         int length = 0;
         qreal x = 0;       // where the piece starts on the line
         qreal width = 0;
+        qreal inkTop = 0;  // what its glyphs cover, from the baseline
+        qreal inkBottom = 0;
         std::unique_ptr<QTextLayout> layout;
     };
 
@@ -74,13 +80,16 @@ private:
     QFont font_;
     QString raw_;         // the text as given
     QString text_;        // as shown
-    bool whole_ = true;   // one piece: the text runs right to left somewhere
-    int rightToLeft_ = 0; // units of the text that make it so
+    bool whole_ = true;   // one piece: the text runs right to left or holds a tab
+    int wholeUnits_ = 0;  // units of the text that make it so
+    int preeditWholeUnits_ = 0; // and of the pre-edit text
     std::vector<Piece> pieces_;
     int preeditPosition_ = -1;
     QString preedit_;
     QList<QTextLayout::FormatRange> preeditFormats_;
+    QRectF preeditInk_;
     qreal width_ = 0;
     qreal ascent_ = 0;
     qreal descent_ = 0;
+    qreal inkHeight_ = 0;
 };

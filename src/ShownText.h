@@ -1,9 +1,19 @@
 #pragma once
 
-// A field shows controls and line or paragraph separators as spaces, so that
-// no font draws a box for them; its character and word steps are taken over
-// the text as shown.
+#include <QString>
+#include <QStringView>
+
+// A field shows controls, line or paragraph separators and the object
+// replacement character as spaces, so that no font draws a box for them; its
+// character and word steps are taken over the text as shown.
 constexpr char16_t shownUnit(char16_t unit)
 {
-    return (unit < 0x20 && unit != u'\t') || unit == 0x2028 || unit == 0x2029 ? u' ' : unit;
+    return (unit < 0x20 && unit != u'\t') || unit == 0x2028 || unit == 0x2029 || unit == 0xFFFC ? u' ' : unit;
 }
+
+QString shown(QStringView text);
+
+// The boundaries of the character (grapheme cluster of the text as shown)
+// after or before `position`, found by looking only at the text near it.
+int nextCharacter(QStringView text, int position);
+int previousCharacter(QStringView text, int position);

@@ -1,5 +1,7 @@
 #include "TEdit.h"
 
+#include <cmath>
+
 #include "FieldAccessible.h"
 
 #include <QAccessible>
@@ -241,7 +243,9 @@ QRect TEdit::contentsArea() const
 QRect TEdit::lineArea() const
 {
     const QRect contents = contentsArea();
-    const int height = fontMetrics().height();
+    // Glyphs taller than the font, a stack of marks or a missing glyph's box,
+    // make the line taller, as in the toolkit's field.
+    const int height = std::max(fontMetrics().height(), int(std::lround(layout_.inkHeight())));
     const int top = contents.y() + (contents.height() - height + 1) / 2;
     return QRect(contents.x() + horizontalMargin, top, contents.width() - 2 * horizontalMargin, height);
 }
@@ -261,7 +265,8 @@ int TEdit::linePosition(int position) const
 QRect TEdit::rectForPosition(int position) const
 {
     const int x = qRound(layout_.cursorToX(linePosition(position)));
-    const int height = int(layout_.ascent() + layout_.descent() + 1);
+    // The line's height is rounded up, as the toolkit's line rounds it.
+    const int height = int(std::ceil(layout_.ascent() + layout_.descent())) + 1;
     return QRect(x - 5, 0, cursorWidth_ + 9, height);
 }
 

@@ -65,6 +65,7 @@ public:
     QRect cursorRectAt(int position) const;
     // The character position nearest to `x`, in the field's coordinates.
     int positionAt(int x) const;
+    int cursorPositionAt(const QPoint &position) const { return positionAt(position.x()); }
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;

@@ -16,6 +16,7 @@
 #include <QWindow>
 
 #include "ReferenceCount.h"
+#include "Shrink.h"
 
 namespace {
 
@@ -392,22 +393,6 @@ private:
     TFormAbout *about_ = nullptr;
 };
 
-// The shortest list found that still fails: chunks are dropped while it does.
-QList<Action> shrink(QList<Action> actions)
-{
-    for (qsizetype chunk = actions.size() / 2; chunk >= 1; chunk /= 2) {
-        for (qsizetype from = 0; from < actions.size();) {
-            QList<Action> shorter = actions;
-            shorter.remove(from, qMin(chunk, actions.size() - from));
-            if (!shorter.isEmpty() && !Session(shorter).run().isEmpty())
-                actions = shorter;
-            else
-                from += chunk;
-        }
-    }
-    return actions;
-}
-
 } // namespace
 
 class TestRandomSession : public QObject
@@ -445,7 +430,8 @@ void TestRandomSession::sessionKeepsItsRules()
         return;
 
     const QList<Action> failing = actions.mid(0, session.failedAt() + 1);
-    const QList<Action> shortest = shrink(failing);
+    const QList<Action> shortest =
+        shrink(failing, [](const QList<Action> &shorter) { return !Session(shorter).run().isEmpty(); });
     QString report = QStringLiteral("seed %1, action %2: %3\nreplay: RANDOM_SESSION_SEED=%1 RANDOM_SESSION_ACTIONS=%4\n"
                                     "shortest failing list (%5 actions):")
                          .arg(seed).arg(session.failedAt() + 1).arg(broken).arg(count).arg(shortest.size());

@@ -1,0 +1,388 @@
+// The program's field against the toolkit's own, driven by the same events:
+// random sessions of keys, clicks, drags, input method commits and clipboard
+// actions, compared after every action; and short texts drawn by both,
+// compared pixel for pixel. A failure prints its seed and the shortest list
+// of actions that still fails; FIELD_PARITY_SEED and FIELD_PARITY_ACTIONS
+// replay one session or run a long soak.
+#include "Shrink.h"
+#include "TEdit.h"
+#include "TForm.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QInputMethodEvent>
+#include <QLineEdit>
+#include <QRandomGenerator>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+enum class Gesture { Type, Key, Commit, Compose, Copied, Click, DoubleClick, Drag, Long };
+
+struct Action {
+    Gesture gesture = Gesture::Key;
+    QString text;
+    Qt::Key key = Qt::Key_unknown;
+    Qt::KeyboardModifiers modifiers;
+    int x = 0, toX = 0;          // where a click or drag starts and ends
+    int replaceStart = 0, replaceLength = 0;
+
+    QString describe() const
+    {
+        QString units;
+        for (QChar unit : text.left(12))
+            units += QStringLiteral("%1 ").arg(unit.unicode(), 4, 16, QLatin1Char('0'));
+        if (text.size() > 12)
+            units += QStringLiteral("... (%1 units)").arg(text.size());
+        units = units.trimmed();
+        const QString mods = QKeySequence(modifiers | Qt::Key_A).toString().chopped(1);
+        switch (gesture) {
+        case Gesture::Type: return QStringLiteral("type %1").arg(units);
+        case Gesture::Key: return QStringLiteral("key %1").arg(QKeySequence(key | modifiers).toString());
+        case Gesture::Commit:
+            return QStringLiteral("input method commits %1 replacing %2+%3").arg(units).arg(replaceStart).arg(replaceLength);
+        case Gesture::Compose: return QStringLiteral("input method composes %1, then commits it").arg(units);
+        case Gesture::Copied: return QStringLiteral("clipboard holds %1").arg(units);
+        case Gesture::Click: return QStringLiteral("%1click at %2").arg(mods).arg(x);
+        case Gesture::DoubleClick: return QStringLiteral("double-click at %1").arg(x);
+        case Gesture::Drag: return QStringLiteral("drag from %1 to %2").arg(x).arg(toX);
+        case Gesture::Long: return QStringLiteral("paste a long text %1").arg(units);
+        }
+        return {};
+    }
+};
+
+const QStringList &pieces()
+{
+    static const QStringList pieces = {
+        QStringLiteral("а"), QStringLiteral("Ж"), QStringLiteral("x"), QStringLiteral(" "), QStringLiteral("  "),
+        QStringLiteral("7"), QStringLiteral("е\u0301"), QStringLiteral("\u0301"), QStringLiteral("👍🏽"),
+        QStringLiteral("🇷🇺"), QStringLiteral("中"), QStringLiteral("\u200D"), QStringLiteral("👨‍👩‍👧"),
+        QStringLiteral("."), QStringLiteral(", "), QStringLiteral("-"), QStringLiteral("\t"), QStringLiteral("ёж "),
+        QStringLiteral("Hello "), QStringLiteral("\u05D0"), QStringLiteral("שלום ")};
+    return pieces;
+}
+
+// A long line of words of every kind, so that the view scrolls and the text
+// is laid out in many pieces.
+QString longText(QRandomGenerator &random)
+{
+    static const QStringList words = {QStringLiteral("привет "), QStringLiteral("Hello, "), QStringLiteral("👍🏽 "),
+                                      QStringLiteral("中文字 "), QStringLiteral("e\u0301t\u00E9 "),
+                                      QStringLiteral("AVATAR "), QStringLiteral("naïve "), QStringLiteral("🇷🇺🇷🇺")};
+    QString text;
+    const int count = random.bounded(20, 120);
+    for (int i = 0; i < count; ++i)
+        text += words[random.bounded(int(words.size()))];
+    return text;
+}
+
+Action randomAction(QRandomGenerator &random, int width)
+{
+    struct KeyChoice {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+    };
+    const Qt::KeyboardModifiers shift = Qt::ShiftModifier, ctrl = Qt::ControlModifier;
+    static const KeyChoice keys[] = {
+        {Qt::Key_Backspace, {}}, {Qt::Key_Backspace, {}}, {Qt::Key_Delete, {}}, {Qt::Key_Left, {}},
+        {Qt::Key_Right, {}}, {Qt::Key_Left, {}}, {Qt::Key_Right, {}}, {Qt::Key_Home, {}}, {Qt::Key_End, {}},
+        {Qt::Key_Left, shift}, {Qt::Key_Right, shift}, {Qt::Key_Home, shift}, {Qt::Key_End, shift},
+        {Qt::Key_Left, ctrl}, {Qt::Key_Right, ctrl}, {Qt::Key_Left, ctrl | shift}, {Qt::Key_Right, ctrl | shift},
+        {Qt::Key_Backspace, ctrl}, {Qt::Key_Delete, ctrl}, {Qt::Key_A, ctrl}, {Qt::Key_X, ctrl},
+        {Qt::Key_C, ctrl}, {Qt::Key_V, ctrl}, {Qt::Key_Z, ctrl}, {Qt::Key_Z, ctrl}, {Qt::Key_Z, ctrl | shift},
+        {Qt::Key_Y, ctrl}, {Qt::Key_Insert, shift}, {Qt::Key_Insert, ctrl}, {Qt::Key_Delete, shift},
+        {Qt::Key_K, ctrl}, {Qt::Key_U, ctrl}, {Qt::Key_Return, {}}, {Qt::Key_Up, {}}, {Qt::Key_Down, {}},
+        {Qt::Key_Space, {}}, {Qt::Key_Escape, {}}};
+    Action action;
+    const QStringList &texts = pieces();
+    const int roll = random.bounded(100);
+    if (roll < 28) {
+        action.gesture = Gesture::Type;
+        action.text = texts[random.bounded(int(texts.size()))];
+    } else if (roll < 63) {
+        action.gesture = Gesture::Key;
+        const KeyChoice &choice = keys[random.bounded(int(std::size(keys)))];
+        action.key = choice.key;
+        action.modifiers = choice.modifiers;
+    } else if (roll < 69) {
+        action.gesture = Gesture::Commit;
+        action.text = texts[random.bounded(int(texts.size()))];
+        if (random.bounded(3) == 0) {
+            action.replaceStart = -random.bounded(3);
+            action.replaceLength = random.bounded(3);
+        }
+    } else if (roll < 72) {
+        action.gesture = Gesture::Compose;
+        action.text = texts[random.bounded(int(texts.size()))];
+    } else if (roll < 77) {
+        action.gesture = Gesture::Copied;
+        action.text = texts[random.bounded(int(texts.size()))] + texts[random.bounded(int(texts.size()))];
+    } else if (roll < 86) {
+        action.gesture = Gesture::Click;
+        action.x = random.bounded(-4, width + 4);
+        if (random.bounded(4) == 0)
+            action.modifiers = Qt::ShiftModifier;
+    } else if (roll < 90) {
+        action.gesture = Gesture::DoubleClick;
+        action.x = random.bounded(0, width);
+    } else if (roll < 96) {
+        action.gesture = Gesture::Drag;
+        action.x = random.bounded(0, width);
+        action.toX = random.bounded(-20, width + 20);
+    } else {
+        action.gesture = Gesture::Long;
+        action.text = longText(random);
+    }
+    return action;
+}
+
+QList<Action> randomActions(quint32 seed, int count, int width)
+{
+    QRandomGenerator random(seed);
+    QList<Action> actions;
+    for (int i = 0; i < count; ++i)
+        actions << randomAction(random, width);
+    return actions;
+}
+
+// A field in a window of its own, as the program's main window holds it.
+template <class Field>
+struct Stage {
+    Stage()
+    {
+        window.setFont(TForm::defaultFont());
+        window.resize(409, 120);
+        field.setGeometry(16, 80, 377, 21);
+        window.show();
+        // Only a window on the screen paints, and the view is placed as it paints.
+        exposed = QTest::qWaitForWindowExposed(&window);
+    }
+    bool exposed = false;
+    QWidget window;
+    Field field{&window};
+    QSignalSpy changes{&field, &Field::textChanged};
+    QSignalSpy edits{&field, &Field::textEdited};
+    QSignalSpy selections{&field, &Field::selectionChanged};
+};
+
+template <class Field>
+void perform(Field &field, const Action &action)
+{
+    const int y = field.height() / 2;
+    switch (action.gesture) {
+    case Gesture::Type:
+        QTest::sendKeyEvent(QTest::Click, &field, Qt::Key_unknown, action.text, Qt::NoModifier);
+        break;
+    case Gesture::Key:
+        QTest::keyClick(&field, action.key, action.modifiers);
+        break;
+    case Gesture::Commit: {
+        QInputMethodEvent commit;
+        commit.setCommitString(action.text, action.replaceStart, action.replaceLength);
+        QApplication::sendEvent(&field, &commit);
+        break;
+    }
+    case Gesture::Compose: {
+        QList<QInputMethodEvent::Attribute> attributes;
+        attributes << QInputMethodEvent::Attribute(QInputMethodEvent::Cursor, int(action.text.size()), 1);
+        QTextCharFormat underlined;
+        underlined.setFontUnderline(true);
+        attributes << QInputMethodEvent::Attribute(QInputMethodEvent::TextFormat, 0, int(action.text.size()),
+                                                   underlined);
+        QInputMethodEvent compose(action.text, attributes);
+        QApplication::sendEvent(&field, &compose);
+        field.repaint();
+        QInputMethodEvent commit;
+        commit.setCommitString(action.text);
+        QApplication::sendEvent(&field, &commit);
+        break;
+    }
+    case Gesture::Copied:
+        break; // the clipboard is shared; it is set once for both
+    case Gesture::Click:
+        QTest::mouseClick(&field, Qt::LeftButton, action.modifiers, QPoint(action.x, y));
+        break;
+    case Gesture::DoubleClick:
+        QTest::mouseDClick(&field, Qt::LeftButton, {}, QPoint(action.x, y));
+        break;
+    case Gesture::Drag: {
+        QTest::mousePress(&field, Qt::LeftButton, {}, QPoint(action.x, y));
+        QMouseEvent move(QEvent::MouseMove, QPointF(action.toX, y), field.mapToGlobal(QPointF(action.toX, y)),
+                         Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&field, &move);
+        QTest::mouseRelease(&field, Qt::LeftButton, {}, QPoint(action.toX, y));
+        break;
+    }
+    case Gesture::Long:
+        field.setSelection(0, int(field.text().size()));
+        field.insert(action.text);
+        break;
+    }
+    // The view scrolls as it paints: both paint after every action, as
+    // both would on the screen; one pixel of it, since drawing colour emoji
+    // is slow and what is drawn is compared apart.
+    field.repaint(0, 0, 1, 1);
+}
+
+template <class Field>
+QString describe(Stage<Field> &stage)
+{
+    Field &field = stage.field; // the toolkit's cursorPositionAt() is not const
+    // Where the input method is told the cursor is: the toolkit's own
+    // cursorRect() is not public.
+    const QRect cursor = field.inputMethodQuery(Qt::ImCursorRectangle).toRect();
+    // What lies where in the view, across it: the view is placed alike.
+    QStringList shownAt;
+    for (int x = 0; x < field.width(); x += 25)
+        shownAt << QString::number(field.cursorPositionAt(QPoint(x, field.height() / 2)));
+    return QStringLiteral("text %1 (%2 units), cursor %3, selection %4+%5, undo %6 redo %7, "
+                          "signals: %8 changes %9 edits %10 selections, cursor rectangle %11,%12 %13x%14, "
+                          "positions across the view %15")
+        .arg(field.text().left(40)).arg(field.text().size()).arg(field.cursorPosition())
+        .arg(field.selectionStart()).arg(field.selectedText().size())
+        .arg(field.isUndoAvailable()).arg(field.isRedoAvailable())
+        .arg(stage.changes.size()).arg(stage.edits.size()).arg(stage.selections.size())
+        .arg(cursor.x()).arg(cursor.y()).arg(cursor.width()).arg(cursor.height()).arg(shownAt.join(u' '));
+}
+
+// Runs the actions on both fields; empty if they agree after every one, else
+// what differed, and after which action.
+QString difference(const QList<Action> &actions, qsizetype *failedAt = nullptr)
+{
+    QApplication::clipboard()->clear();
+    Stage<TEdit> ours;
+    Stage<QLineEdit> toolkits;
+    if (!ours.exposed || !toolkits.exposed)
+        return QStringLiteral("a window was not shown");
+    for (qsizetype i = 0; i < actions.size(); ++i) {
+        if (actions[i].gesture == Gesture::Copied)
+            QApplication::clipboard()->setText(actions[i].text);
+        perform(ours.field, actions[i]);
+        perform(toolkits.field, actions[i]);
+        const QString mine = describe(ours), theirs = describe(toolkits);
+        if (mine != theirs) {
+            if (failedAt)
+                *failedAt = i;
+            return QStringLiteral("\n  ours:    %1\n  toolkit: %2").arg(mine, theirs);
+        }
+    }
+    return {};
+}
+
+} // namespace
+
+class TestFieldParity : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // A steady cursor: both fields are drawn with it showing.
+    void initTestCase() { QApplication::setCursorFlashTime(0); }
+    void sameAsToolkitField_data();
+    void sameAsToolkitField();
+    void drawsAsToolkitField_data();
+    void drawsAsToolkitField();
+};
+
+void TestFieldParity::sameAsToolkitField_data()
+{
+    QTest::addColumn<quint32>("seed");
+    QTest::addColumn<int>("count");
+    const int count = qEnvironmentVariableIsSet("FIELD_PARITY_ACTIONS")
+                          ? qEnvironmentVariableIntValue("FIELD_PARITY_ACTIONS") : 400;
+    if (qEnvironmentVariableIsSet("FIELD_PARITY_SEED")) {
+        const quint32 seed = qEnvironmentVariable("FIELD_PARITY_SEED").toUInt();
+        QTest::addRow("seed %u", seed) << seed << count;
+        return;
+    }
+    for (quint32 seed = 1; seed <= 16; ++seed)
+        QTest::addRow("seed %u", seed) << seed << count;
+}
+
+void TestFieldParity::sameAsToolkitField()
+{
+    QFETCH(quint32, seed);
+    QFETCH(int, count);
+    const QList<Action> actions = randomActions(seed, count, 377);
+    qsizetype failedAt = -1;
+    const QString differs = difference(actions, &failedAt);
+    if (differs.isEmpty())
+        return;
+    const QList<Action> shortest = shrink(actions.mid(0, failedAt + 1), [](const QList<Action> &shorter) {
+        return !difference(shorter).isEmpty();
+    });
+    QString report = QStringLiteral("seed %1, action %2 differs; replay: FIELD_PARITY_SEED=%1 FIELD_PARITY_ACTIONS=%3\n"
+                                    "shortest differing list (%4 actions):")
+                         .arg(seed).arg(failedAt + 1).arg(count).arg(shortest.size());
+    for (const Action &action : shortest)
+        report += "\n  " + action.describe();
+    report += difference(shortest);
+    QFAIL(qPrintable(report));
+}
+
+void TestFieldParity::drawsAsToolkitField_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("selectionStart");
+    QTest::addColumn<int>("selectionLength");
+    QTest::newRow("empty") << QString() << 0 << 0;
+    QTest::newRow("Latin") << QStringLiteral("Hello, AVATAR") << 0 << 0;
+    QTest::newRow("Cyrillic") << QStringLiteral("Привет, мир") << 0 << 0;
+    QTest::newRow("Cyrillic selected") << QStringLiteral("Привет, мир") << 2 << 5;
+    QTest::newRow("right to left") << QStringLiteral("שלום עולם") << 0 << 0;
+    QTest::newRow("mixed directions") << QStringLiteral("abc שלום 123 def") << 1 << 8;
+    QTest::newRow("marks") << QStringLiteral("e\u0301t\u00E9 ё й\u0306") << 0 << 0;
+    QTest::newRow("emoji") << QStringLiteral("👍🏽🇷🇺👨‍👩‍👧") << 0 << 0;
+    QTest::newRow("emoji, a flag selected") << QStringLiteral("👍🏽🇷🇺👨‍👩‍👧") << 4 << 4;
+    QTest::newRow("CJK") << QStringLiteral("中文字") << 0 << 0;
+    QTest::newRow("controls shown as spaces") << QStringLiteral("a\tb\nc\u2028d") << 0 << 0;
+    QTest::newRow("longer than the field")
+        << QStringLiteral("Hello, привет 👍🏽 🇷🇺 e\u0301t\u00E9 中文字 ёж 👨‍👩‍👧 naïve ").repeated(6) << 0 << 0;
+    QTest::newRow("longer, selected") << QStringLiteral("Съешь же ещё этих мягких французских булок ").repeated(8) << 30
+                                      << 200;
+}
+
+void TestFieldParity::drawsAsToolkitField()
+{
+    QFETCH(QString, text);
+    QFETCH(int, selectionStart);
+    QFETCH(int, selectionLength);
+    Stage<TEdit> ours;
+    Stage<QLineEdit> toolkits;
+    QImage shots[2];
+    int index = 0;
+    for (QWidget *field : {static_cast<QWidget *>(&ours.field), static_cast<QWidget *>(&toolkits.field)}) {
+        field->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(field->window()));
+        field->setFocus();
+        QTRY_VERIFY(field->hasFocus());
+        shots[index++] = field->grab().toImage();
+    }
+    QCOMPARE(shots[0], shots[1]); // focused, empty
+
+    ours.field.setText(text);
+    toolkits.field.setText(text);
+    if (selectionLength) {
+        ours.field.setSelection(selectionStart, selectionLength);
+        toolkits.field.setSelection(selectionStart, selectionLength);
+    }
+    // Each field drawn focused, its cursor showing, as the user sees it.
+    index = 0;
+    for (QWidget *field : {static_cast<QWidget *>(&ours.field), static_cast<QWidget *>(&toolkits.field)}) {
+        field->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(field->window()));
+        QTRY_VERIFY(field->hasFocus());
+        field->repaint();
+        shots[index++] = field->grab().toImage();
+    }
+    if (shots[0] != shots[1]) {
+        shots[0].save(QStringLiteral("ours.png"));
+        shots[1].save(QStringLiteral("toolkit.png"));
+    }
+    QVERIFY2(shots[0] == shots[1], "the fields differ; see ours.png and toolkit.png");
+}
+
+QTEST_MAIN(TestFieldParity)
+#include "tst_fieldparity.moc"
