@@ -291,9 +291,11 @@ int main(int argc, char **argv)
                 const Comparison result{median(subjects) / 1e6, median(floors) / 1e6};
                 const QString figure =
                     QStringLiteral("X keystroke, %1 %2").arg(length).arg(mixed ? "mixed" : "Russian");
-                if (mixed && length == 32766)
+                if (mixed && length == 32766) {
                     report(figure, result, "ms", 0.25, "<= 0.25 x bare field");
-                else
+                    reportWithin(figure + QStringLiteral(", one frame"), result, "ms", 1000.0 / 60,
+                                 "<= 16.7 ms, a 60 Hz frame");
+                } else
                     report(figure, result, "ms", 1.0, "<= 1.00 x bare field");
             }
             if (status)
