@@ -20,9 +20,10 @@ class QPalette;
 // and before a character that stands alone, and no font draws anything
 // across a space but pair kerning, which the piece keeps by being laid out
 // with the next character after it; each piece draws only its own stretch
-// of the line. Text that runs right to left anywhere, or holds a tab, is laid
-// out whole, since the direction of every run, or a tab's width, then depends
-// on the whole line.
+// of the line. Text that runs right to left anywhere, holds a tab or a joiner
+// that joins no emoji is laid out whole, since the direction of every run, a
+// tab's width or the toolkit's answer for a point there depends on the whole
+// line.
 //
 // Positions count the input method's pre-edit text as part of the line, as
 // the toolkit's line does.
@@ -80,7 +81,7 @@ private:
     QFont font_;
     QString raw_;         // the text as given
     QString text_;        // as shown
-    bool whole_ = true;   // one piece: the text runs right to left or holds a tab
+    bool whole_ = true;   // one piece: see wholeLineUnits()
     int wholeUnits_ = 0;  // units of the text that make it so
     int preeditWholeUnits_ = 0; // and of the pre-edit text
     std::vector<Piece> pieces_;
