@@ -1,7 +1,5 @@
 #include "TEdit.h"
 
-#include <cmath>
-
 #include "FieldAccessible.h"
 
 #include <QAccessible>
@@ -18,6 +16,8 @@
 #include <QStyleHints>
 #include <QStyleOptionFrame>
 #include <QTimer>
+
+#include <cmath>
 
 namespace {
 

@@ -221,9 +221,8 @@ void perform(Field &field, const Action &action)
         break;
     }
     // The view scrolls as it paints: both paint after every action, as
-    // both would on the screen; one pixel of it, since drawing colour emoji
-    // is slow and what is drawn is compared apart.
-    field.repaint(0, 0, 1, 1);
+    // both would on the screen.
+    field.repaint();
 }
 
 template <class Field>
