@@ -1,3 +1,4 @@
+// The character count: grapheme clusters by ICU, with a fast path for text of units that stand alone.
 #include "CharacterCount.h"
 
 #include <QList>

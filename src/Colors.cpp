@@ -1,3 +1,4 @@
+// The program's colours: stored values, system colours, and text that stays readable over each.
 #include "Colors.h"
 
 #include <QGuiApplication>

@@ -1,3 +1,4 @@
+// The style of the program's controls: group boxes that keep the window's colour, radio buttons that take a click anywhere in their box.
 #include "ControlStyle.h"
 
 #include <QApplication>

@@ -1,3 +1,4 @@
+// The program's windows as screen readers meet them: frames, and dialogs for tool windows.
 #include "FormAccessible.h"
 
 #include "TForm.h"
@@ -32,9 +33,5 @@ QAccessible::State FormAccessible::state() const
 
 void FormAccessible::install()
 {
-    static const bool installed = [] {
-        QAccessible::installFactory(describeForm);
-        return true;
-    }();
-    Q_UNUSED(installed);
+    QAccessible::installFactory(describeForm);
 }

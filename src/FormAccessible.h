@@ -12,5 +12,6 @@ public:
     QAccessible::State state() const override;
 
     // Makes the toolkit describe every window of the program by this class.
+    // Called once by the application at start-up.
     static void install();
 };

@@ -1,3 +1,4 @@
+// The program's icon in each size a desktop may ask for, made from the 32 x 32 picture.
 #include "IconSizes.h"
 
 QImage iconAtSize(const QImage &icon, int size)

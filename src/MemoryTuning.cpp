@@ -1,3 +1,4 @@
+// The C library's memory settings for the whole process, made at start-up.
 #include "MemoryTuning.h"
 
 #ifdef __GLIBC__

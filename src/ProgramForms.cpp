@@ -1,3 +1,4 @@
+// Creates the program's three windows, the main one first.
 #include "ProgramForms.h"
 
 #include "TApplication.h"

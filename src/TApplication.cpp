@@ -1,5 +1,8 @@
+// The application object: start-up, the program's windows, the event loop and errors in handlers.
 #include "TApplication.h"
 
+#include "FieldAccessible.h"
+#include "FormAccessible.h"
 #include "IconSizes.h"
 #include "TForm.h"
 
@@ -172,6 +175,10 @@ void TApplication::Initialize()
     if (toolkitTexts_->load(QLocale(QLocale::Russian, QLocale::Russia), QStringLiteral("qtbase"),
                             QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QCoreApplication::installTranslator(toolkitTexts_.get());
+
+    // Screen readers meet the windows and fields as what they are.
+    FormAccessible::install();
+    installFieldAccessible();
 
     // Windows close to hide; only the main window's closing ends the program.
     QApplication::setQuitOnLastWindowClosed(false);

@@ -1,7 +1,7 @@
+// The shared window layer: a window's font, colour, place on the screen, modality and closing.
 #include "TForm.h"
 
 #include "ControlStyle.h"
-#include "FormAccessible.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -23,7 +23,6 @@
 TForm::TForm(QWidget *parent)
     : QWidget(parent)
 {
-    FormAccessible::install();
     qApp->installEventFilter(this);
     frameWatch_.setInterval(50);
     connect(&frameWatch_, &QTimer::timeout, this, [this] {

@@ -1,3 +1,4 @@
+// The main window: the field, the length label and the buttons to the other windows.
 #include "Unit1.h"
 
 #include "CharacterCount.h"

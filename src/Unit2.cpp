@@ -1,3 +1,4 @@
+// The Options window: a colour for all windows and a caption for the main one.
 #include "Unit2.h"
 
 #include "Unit1.h"

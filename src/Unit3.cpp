@@ -1,3 +1,4 @@
+// The About window.
 #include "Unit3.h"
 
 #include "ui_FormAbout.h"

@@ -1,3 +1,4 @@
+// The program's start: the process, the application, its windows, the event loop.
 #include "MemoryTuning.h"
 #include "ProgramForms.h"
 #include "TApplication.h"

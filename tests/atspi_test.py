@@ -10,7 +10,13 @@ Wayland compositor (weston), the program runs on the toolkit's Wayland
 platform, the reader sets the text and presses the buttons itself, and the
 protocol log shows that the program's windows open with their parent.
 
-Usage: [with_x_display] atspi_test.py PROGRAM [x11|wayland], with
+With "hostile" after the platform, it calls every method of the field's
+Text and EditableText interfaces instead, with offsets and ranges outside
+the text, reversed, empty and near the ends of a 32-bit int: each answers
+at once, the text stays within the field's maximum with the caret and the
+selection inside it, and the program goes on and ends with status 0.
+
+Usage: [with_x_display] atspi_test.py PROGRAM [x11|wayland] [hostile], with
 AT_SPI_BUS_LAUNCHER naming the accessibility bus's launcher."""
 import os
 import re
@@ -22,6 +28,7 @@ import time
 
 program = sys.argv[1]
 platform = sys.argv[2] if len(sys.argv) > 2 else "x11"
+hostile = len(sys.argv) > 3 and sys.argv[3] == "hostile"
 SKIPPED = 77  # what the test runner reads as a skipped test
 children = []
 
@@ -77,6 +84,17 @@ def start_compositor():
     os.environ["QT_QPA_PLATFORM"] = "wayland"
 
 
+def end_program(target, program_log, close):
+    """Closes the program, which must end with status 0; else its last words
+    (without the Wayland protocol it spoke) are the failure."""
+    close()
+    if target.wait(timeout=10) != 0:
+        program_log.seek(0)
+        words = [line for line in program_log.read().decode(errors="replace").splitlines()
+                 if not re.match(r"\[\s*\d+\.\d+\]", line)]
+        raise AssertionError(f"the program ended with status {target.returncode}: " + "\n".join(words[-60:]))
+
+
 def check_parents(log):
     """About and Options open as children of the main window: the protocol log
     shows their toplevels given the main window's as parent."""
@@ -91,6 +109,123 @@ def check_parents(log):
     assert main, f"no toplevel titled Форма 1 among {titles}"
     for caption in ("Опции", "О программе"):
         assert (titles.get(caption), main) in parents, f"{caption} opened without a parent: {parents}, {titles}"
+
+
+# Offsets a caller outside the program may send: in the text, at its ends,
+# past them, and at the ends of a 32-bit int.
+def bad_offsets(length):
+    return sorted({-2**31, -2**31 + 1, -1000, -2, -1, 0, 1, length - 1, length, length + 1, length + 1000,
+                   2**31 - 2, 2**31 - 1})
+
+
+def check_hostile_callers(field, label_shows):
+    """Every method of the field's Text and EditableText interfaces, with
+    bad offsets and ranges: each answers within a second and leaves the
+    text, the caret and the selection whole."""
+    import pyatspi
+    text, editable = field.queryText(), field.queryEditableText()
+    maximum = 32767
+    slowest = [0.0, ""]
+
+    def timed(what, call, *arguments):
+        started = time.monotonic()
+        try:
+            result = call(*arguments)
+        except Exception as error:  # a refusal over D-Bus is an answer too
+            result = error
+        took = time.monotonic() - started
+        call_text = f"{what}{tuple(a if not isinstance(a, str) or len(a) < 20 else f'<{len(a)} characters>' for a in arguments)}"
+        if took > slowest[0]:
+            slowest[:] = [took, call_text]
+        assert took < 1.0, f"{call_text} took {took:.1f} s"
+        return result
+
+    def check_whole(after):
+        count = text.characterCount
+        assert 0 <= count <= maximum, f"after {after}: {count} characters"
+        assert 0 <= text.caretOffset <= count, f"after {after}: caret {text.caretOffset} of {count}"
+        for index in range(text.getNSelections()):
+            start, end = text.getSelection(index)
+            assert 0 <= start <= end <= count, f"after {after}: selection {start}..{end} of {count}"
+        whole = text.getText(0, -1)
+        assert len(whole.encode("utf-16-le")) // 2 == count, f"after {after}: {count} units, text {whole!r}"
+        return whole
+
+    base = "Привет, мир. Ёж 👍🏽 שלום."  # 23 characters: the thumb with its skin tone is one
+
+    def reset(contents=base):
+        editable.setTextContents(contents)
+        wait_for("the text set", lambda: text.getText(0, -1) == contents, seconds=10)
+
+    reset()
+    length = text.characterCount
+    offsets = bad_offsets(length)
+    boundaries = [pyatspi.TEXT_BOUNDARY_CHAR, pyatspi.TEXT_BOUNDARY_WORD_START, pyatspi.TEXT_BOUNDARY_WORD_END,
+                  pyatspi.TEXT_BOUNDARY_SENTENCE_START, pyatspi.TEXT_BOUNDARY_SENTENCE_END,
+                  pyatspi.TEXT_BOUNDARY_LINE_START, pyatspi.TEXT_BOUNDARY_LINE_END]
+    granularities = [pyatspi.TEXT_GRANULARITY_CHAR, pyatspi.TEXT_GRANULARITY_WORD, pyatspi.TEXT_GRANULARITY_SENTENCE,
+                     pyatspi.TEXT_GRANULARITY_LINE, pyatspi.TEXT_GRANULARITY_PARAGRAPH]
+    coordinates = [pyatspi.DESKTOP_COORDS, pyatspi.WINDOW_COORDS]
+
+    # What only reads: every boundary and granularity at every offset, every range.
+    for offset in offsets:
+        for boundary in boundaries:
+            for method in (text.getTextAtOffset, text.getTextBeforeOffset, text.getTextAfterOffset):
+                timed(method.__name__, method, offset, boundary)
+        for granularity in granularities:
+            timed("getStringAtOffset", text.getStringAtOffset, offset, granularity)
+        timed("getCharacterAtOffset", text.getCharacterAtOffset, offset)
+        timed("getAttributeRun", text.getAttributeRun, offset, True)
+        timed("getAttributes", text.getAttributes, offset)
+        for kind in coordinates:
+            timed("getCharacterExtents", text.getCharacterExtents, offset, kind)
+            timed("getOffsetAtPoint", text.getOffsetAtPoint, offset, offset, kind)
+        for end in offsets:
+            timed("getText", text.getText, offset, end)
+            # The toolkit's bridge asks the field for a range's extents one
+            # offset at a time: a range of 2^31 offsets takes it seconds,
+            # whatever the field answers. Ranges of a few thousand it is.
+            if max(abs(offset), abs(end)) <= length + 1000:
+                for kind in coordinates:
+                    timed("getRangeExtents", text.getRangeExtents, offset, end, kind)
+    for index in (-1, 0, 1, 2**31 - 1):
+        timed("getSelection", text.getSelection, index)
+    check_whole("reading")
+
+    # What moves the caret and the selection.
+    for offset in offsets:
+        timed("setCaretOffset", text.setCaretOffset, offset)
+        check_whole(f"setCaretOffset({offset})")
+        for end in offsets:
+            for index in (0, 1, -1):
+                timed("setSelection", text.setSelection, index, offset, end)
+            timed("addSelection", text.addSelection, offset, end)
+            timed("scrollSubstringTo", text.scrollSubstringTo, offset, end, pyatspi.SCROLL_ANYWHERE)
+            check_whole(f"selecting {offset}..{end}")
+        for index in (-1, 0, 1):
+            timed("removeSelection", text.removeSelection, index)
+
+    # What edits: every offset and range, the text set anew after each change.
+    for offset in offsets:
+        for end in offsets:
+            for name, call in (("deleteText", lambda: editable.deleteText(offset, end)),
+                               ("cutText", lambda: editable.cutText(offset, end)),
+                               ("copyText", lambda: editable.copyText(offset, end))):
+                timed(name, call)
+                if check_whole(f"{name}({offset}, {end})") != base:
+                    reset()
+        for inserted in ("x", "👍🏽", "\u0301", "a" * 40000):
+            timed("insertText", editable.insertText, offset, inserted, len(inserted))
+            check_whole(f"insertText({offset}, {len(inserted)} characters)")
+            reset()
+        timed("pasteText", editable.pasteText, offset)
+        check_whole(f"pasteText({offset})")
+        reset()
+    timed("setTextContents", editable.setTextContents, "a" * 40000)
+    assert text.characterCount == maximum, f"40000 letters set: {text.characterCount} kept"
+    reset()
+    wait_for("the label's count", lambda: label_shows("Длина строки=23"), seconds=10)
+    print(f"every Text and EditableText call answered; the slowest took {slowest[0] * 1000:.0f} ms: {slowest[1]}")
 
 
 def run_session():
@@ -206,6 +341,12 @@ def run_session():
     named(main, "Длина строки=0", pyatspi.ROLE_LABEL)
     field = field_labelled(main, "Строка:")
 
+    if hostile:
+        check_hostile_callers(field, lambda shown: any(
+            c.name == shown and c.getRole() == pyatspi.ROLE_LABEL for c in descendants(main)))
+        end_program(target, program_log, lambda: click(named(main, "Закрыть", pyatspi.ROLE_PUSH_BUTTON)))
+        return
+
     # Typing with real keys, or on Wayland the reader setting the text: the
     # label's new text is there for the screen reader.
     if platform == "wayland":
@@ -248,12 +389,7 @@ def run_session():
     click(named(about, "Закрыть", pyatspi.ROLE_PUSH_BUTTON))
     wait_for("О программе hidden", lambda: window("О программе")() is None)
 
-    click(named(main, "Закрыть", pyatspi.ROLE_PUSH_BUTTON))
-    if target.wait(timeout=10) != 0:
-        program_log.seek(0)  # the program's last words, without the protocol it spoke
-        words = [line for line in program_log.read().decode(errors="replace").splitlines()
-                 if not re.match(r"\[\s*\d+\.\d+\]", line)]
-        raise AssertionError(f"the program ended with status {target.returncode}: " + "\n".join(words[-60:]))
+    end_program(target, program_log, lambda: click(named(main, "Закрыть", pyatspi.ROLE_PUSH_BUTTON)))
     if platform == "wayland":
         check_parents(program_log)
     print("every window, button, label and field is named on the accessibility bus")

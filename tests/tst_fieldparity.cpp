@@ -1,9 +1,11 @@
 // The program's field against the toolkit's own, driven by the same events:
 // random sessions of keys, clicks, drags, input method commits and clipboard
-// actions, compared after every action; and short texts drawn by both,
-// compared pixel for pixel. A failure prints its seed and the shortest list
+// actions, compared after every action, but where the toolkit is known to
+// do otherwise (a table of those differences, with the versions that have
+// them); and short texts drawn by both, compared pixel for pixel. A failure prints its seed and the shortest list
 // of actions that still fails; FIELD_PARITY_SEED and FIELD_PARITY_ACTIONS
 // replay one session or run a long soak.
+#include "ShownText.h"
 #include "Shrink.h"
 #include "TEdit.h"
 #include "TForm.h"
@@ -11,6 +13,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QInputMethodEvent>
+#include <QLibraryInfo>
 #include <QLineEdit>
 #include <QRandomGenerator>
 #include <QSignalSpy>
@@ -225,17 +228,45 @@ void perform(Field &field, const Action &action)
     field.repaint();
 }
 
+// What lies where in the view, across it: the view is placed alike.
 template <class Field>
-QString describe(Stage<Field> &stage)
+QList<int> positionsAcross(Field &field)
+{
+    QList<int> positions;
+    for (int x = 0; x < field.width(); x += 25)
+        positions << field.cursorPositionAt(QPoint(x, field.height() / 2));
+    return positions;
+}
+
+// Over a mark at the view's edge the toolkit can answer a point with a
+// position far past it, out of order with the positions beside it in a line
+// that runs left to right; ours answers the nearest. Those points are not
+// compared.
+QList<bool> astrayPositions(QLineEdit &toolkits)
+{
+    const QString text = toolkits.text();
+    const bool rightToLeft = std::any_of(text.begin(), text.end(), [](QChar unit) {
+        return unit.direction() == QChar::DirR || unit.direction() == QChar::DirAL;
+    });
+    const QList<int> positions = positionsAcross(toolkits);
+    QList<bool> astray(positions.size(), false);
+    for (qsizetype i = 0; i < positions.size() && !rightToLeft; ++i)
+        astray[i] = (i > 0 && positions[i] < positions[i - 1])
+                    || (i + 1 < positions.size() && positions[i] > positions[i + 1]);
+    return astray;
+}
+
+template <class Field>
+QString describe(Stage<Field> &stage, const QList<bool> &astray)
 {
     Field &field = stage.field; // the toolkit's cursorPositionAt() is not const
     // Where the input method is told the cursor is: the toolkit's own
     // cursorRect() is not public.
     const QRect cursor = field.inputMethodQuery(Qt::ImCursorRectangle).toRect();
-    // What lies where in the view, across it: the view is placed alike.
+    const QList<int> positions = positionsAcross(field);
     QStringList shownAt;
-    for (int x = 0; x < field.width(); x += 25)
-        shownAt << QString::number(field.cursorPositionAt(QPoint(x, field.height() / 2)));
+    for (qsizetype i = 0; i < positions.size(); ++i)
+        shownAt << (astray.value(i) ? QStringLiteral("?") : QString::number(positions[i]));
     return QStringLiteral("text %1 (%2 units), cursor %3, selection %4+%5, undo %6 redo %7, "
                           "signals: %8 changes %9 edits %10 selections, cursor rectangle %11,%12 %13x%14, "
                           "positions across the view %15")
@@ -246,8 +277,109 @@ QString describe(Stage<Field> &stage)
         .arg(cursor.x()).arg(cursor.y()).arg(cursor.width()).arg(cursor.height()).arg(shownAt.join(u' '));
 }
 
-// Runs the actions on both fields; empty if they agree after every one, else
-// what differed, and after which action.
+bool isKey(const Action &action, std::initializer_list<QKeyCombination> keys)
+{
+    return action.gesture == Gesture::Key
+           && std::find(keys.begin(), keys.end(), QKeyCombination(action.modifiers, action.key)) != keys.end();
+}
+
+bool insideCharacter(const QString &text, int position)
+{
+    return position > 0 && position < text.size() && nextCharacter(text, previousCharacter(text, position)) != position;
+}
+
+bool beforeQt68()
+{
+    return QLibraryInfo::version() < QVersionNumber(6, 8);
+}
+
+bool everyVersion()
+{
+    return true;
+}
+
+// Where the toolkit's field is known to do otherwise than ours, and on which
+// of its versions. Where one shows, both fields start afresh from our
+// field's text and selection, and the session goes on.
+struct KnownDifference
+{
+    const char *what;
+    bool (*onThisVersion)();
+    bool (*shows)(const Action &action, QLineEdit &toolkits);
+};
+
+const KnownDifference knownDifferences[] = {
+    {"before Qt 6.8, Ctrl+Backspace and Ctrl+Delete first stretch the selection by a word, and tell of a "
+     "selection change where nothing is selected",
+     beforeQt68,
+     [](const Action &action, QLineEdit &) {
+         return isKey(action, {Qt::ControlModifier | Qt::Key_Backspace, Qt::ControlModifier | Qt::Key_Delete});
+     }},
+    {"the toolkit's cursor or anchor can come to rest inside a character: a word step onto a mark after a "
+     "space, an input method's text committed into a character",
+     everyVersion,
+     [](const Action &, QLineEdit &toolkits) {
+         const QString text = toolkits.text();
+         return insideCharacter(text, toolkits.cursorPosition())
+                || (toolkits.hasSelectedText()
+                    && (insideCharacter(text, toolkits.selectionStart())
+                        || insideCharacter(text, toolkits.selectionEnd())));
+     }},
+    {"after a redo the toolkit's cursor stands where the step after it would start, at times past the text's end",
+     everyVersion,
+     [](const Action &action, QLineEdit &) {
+         return isKey(action, {Qt::ControlModifier | Qt::Key_Y, Qt::ControlModifier | Qt::ShiftModifier | Qt::Key_Z});
+     }},
+    {"an input method's text committed between the halves of a surrogate pair splits it in the toolkit's field",
+     everyVersion,
+     [](const Action &action, QLineEdit &toolkits) {
+         const QString text = toolkits.text();
+         return action.gesture == Gesture::Commit && !QStringView(text).isValidUtf16();
+     }},
+    {"an input method's replacement that reaches past the text's end leaves the toolkit's field with a selection",
+     everyVersion,
+     [](const Action &action, QLineEdit &toolkits) {
+         return action.gesture == Gesture::Commit && action.replaceLength > 0 && toolkits.hasSelectedText();
+     }},
+};
+
+const KnownDifference *knownDifference(const Action &action, QLineEdit &toolkits)
+{
+    for (const KnownDifference &difference : knownDifferences)
+        if (difference.onThisVersion() && difference.shows(action, toolkits))
+            return &difference;
+    return nullptr;
+}
+
+// Both fields afresh with our field's text, cursor and selection; the
+// history goes in both alike.
+void startAfresh(Stage<TEdit> &ours, Stage<QLineEdit> &toolkits)
+{
+    const QString text = ours.field.text();
+    const int cursor = ours.field.cursorPosition();
+    const int start = ours.field.selectionStart(), length = int(ours.field.selectedText().size());
+    const auto restage = [&](auto &stage) {
+        // From the line's start, so that both views scroll alike.
+        stage.field.setText(text);
+        stage.field.setCursorPosition(0);
+        stage.field.repaint();
+        if (length == 0)
+            stage.field.setCursorPosition(cursor);
+        else if (cursor == start)
+            stage.field.setSelection(start + length, -length);
+        else
+            stage.field.setSelection(start, length);
+        stage.field.repaint();
+        stage.changes.clear();
+        stage.edits.clear();
+        stage.selections.clear();
+    };
+    restage(ours);
+    restage(toolkits);
+}
+
+// Runs the actions on both fields; empty if they agree after every one,
+// but where a known difference shows, else what differed, and after which action.
 QString difference(const QList<Action> &actions, qsizetype *failedAt = nullptr)
 {
     QApplication::clipboard()->clear();
@@ -260,7 +392,14 @@ QString difference(const QList<Action> &actions, qsizetype *failedAt = nullptr)
             QApplication::clipboard()->setText(actions[i].text);
         perform(ours.field, actions[i]);
         perform(toolkits.field, actions[i]);
-        const QString mine = describe(ours), theirs = describe(toolkits);
+        QList<bool> astray = astrayPositions(toolkits.field);
+        QString mine = describe(ours, astray), theirs = describe(toolkits, astray);
+        if (mine != theirs && knownDifference(actions[i], toolkits.field)) {
+            startAfresh(ours, toolkits);
+            astray = astrayPositions(toolkits.field);
+            mine = describe(ours, astray);
+            theirs = describe(toolkits, astray);
+        }
         if (mine != theirs) {
             if (failedAt)
                 *failedAt = i;

@@ -1,3 +1,4 @@
+// The field's line laid out in pieces, so that an edit or a paint touches only what changed or shows.
 #include "FieldLayout.h"
 
 #include "CharacterCount.h"
@@ -305,8 +306,21 @@ qreal FieldLayout::cursorToX(int position) const
 int FieldLayout::xToCursor(qreal x, QTextLine::CursorPosition how) const
 {
     const int piece = pieceAtX(x);
-    const int local = pieces_[piece].layout->lineAt(0).xToCursor(x - pieces_[piece].x, how);
-    return lineStart(piece) + std::clamp(local, 0, lineLength(piece));
+    const QTextLayout &layout = *pieces_[piece].layout;
+    const QTextLine line = layout.lineAt(0);
+    const qreal local = x - pieces_[piece].x;
+    const int length = lineLength(piece);
+    int position = line.xToCursor(local, how);
+    if (position < 0 || position > length) {
+        // Over a mark at a piece's end the toolkit can answer a position past
+        // the piece, far from the point: the piece's nearest position it is.
+        const auto distance = [&](int at) { return std::abs(line.cursorToX(at) - local); };
+        position = 0;
+        for (int at = layout.nextCursorPosition(0); at <= length && at > position; at = layout.nextCursorPosition(at))
+            if (distance(at) < distance(position))
+                position = at;
+    }
+    return lineStart(piece) + position;
 }
 
 // Each piece's line drawn with its baseline on the whole line's.

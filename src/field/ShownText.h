@@ -17,3 +17,6 @@ QString shown(QStringView text);
 // after or before `position`, found by looking only at the text near it.
 int nextCharacter(QStringView text, int position);
 int previousCharacter(QStringView text, int position);
+
+// The last boundary between characters at or before `position`.
+int wholeCharacterStart(QStringView text, int position);

@@ -1,3 +1,4 @@
+// The text as the field shows it, and its character steps found near the position.
 #include "ShownText.h"
 
 #include "CharacterCount.h"
@@ -20,6 +21,24 @@ int safeStart(QStringView text, int position)
     return 0;
 }
 
+// The stretch `from` .. `to` of the text as shown, for finding breaks in it:
+// a surrogate half without its partner in the text is taken as the
+// replacement character it shows as, so that a break beside it is found
+// alike whichever way it is looked for.
+QString forBreaks(QStringView text, int from, int to)
+{
+    QString result = shown(text.sliced(from, to - from));
+    for (int at = from; at < to; ++at) {
+        const QChar unit = text[at];
+        const bool paired = unit.isHighSurrogate() ? at + 1 < text.size() && text[at + 1].isLowSurrogate()
+                            : unit.isLowSurrogate() ? at > 0 && text[at - 1].isHighSurrogate()
+                                                    : true;
+        if (!paired)
+            result[at - from] = QChar::ReplacementCharacter;
+    }
+    return result;
+}
+
 } // namespace
 
 QString shown(QStringView text)
@@ -39,7 +58,7 @@ int nextCharacter(QStringView text, int position)
     // A break found before the end of the stretch looked at is the text's own
     // break: each rule looks only one unit ahead.
     for (int to = std::min(length, position + 64);; to = std::min(length, 2 * to - from)) {
-        QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, shown(text.sliced(from, to - from)));
+        QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, forBreaks(text, from, to));
         finder.setPosition(position - from);
         const int next = from + int(finder.toNextBoundary());
         if (next < to || to == length)
@@ -52,7 +71,17 @@ int previousCharacter(QStringView text, int position)
     if (position <= 0 || position > text.size())
         return position;
     const int from = safeStart(text, position - 1);
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, shown(text.sliced(from, position - from)));
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, forBreaks(text, from, position));
     finder.toEnd();
     return from + int(finder.toPreviousBoundary());
+}
+
+int wholeCharacterStart(QStringView text, int position)
+{
+    // A step back over a stretch cut at `position` may land inside a
+    // character that goes on past it: step back until the boundary is real.
+    int start = position;
+    while (start > 0 && start < text.size() && nextCharacter(text, previousCharacter(text, start)) != start)
+        start = previousCharacter(text, start);
+    return start;
 }

@@ -1,0 +1,561 @@
+// The editing model of the field: text, cursor, selection, input method text and undo history.
+#include "FieldEditing.h"
+
+#include "CharacterCount.h"
+#include "ShownText.h"
+
+#include <QChar>
+
+#include <algorithm>
+
+namespace {
+
+// What a word step skips over: a run of spaces, a run of punctuation, or a
+// run of anything else (letters, digits, marks, symbols, emoji, joiners).
+// Each code point has its class: a step forward looks at the first one of
+// the character ahead, a step back at the last one of the character behind.
+enum class WordClass { Space, Punctuation, Word };
+
+WordClass wordClassOf(char32_t point)
+{
+    point = shownUnit(char16_t(point)) == u' ' && point < 0x10000 ? U' ' : point;
+    if (QChar::isSpace(point))
+        return WordClass::Space;
+    if (QChar::isPunct(point) && point != U'_')
+        return WordClass::Punctuation;
+    return WordClass::Word;
+}
+
+WordClass classAhead(const QString &text, int position)
+{
+    const char16_t unit = text[position].unicode();
+    if (QChar::isHighSurrogate(unit) && position + 1 < text.size() && text[position + 1].isLowSurrogate())
+        return wordClassOf(QChar::surrogateToUcs4(unit, text[position + 1].unicode()));
+    return wordClassOf(unit);
+}
+
+WordClass classBehind(const QString &text, int position)
+{
+    const char16_t unit = text[position - 1].unicode();
+    if (QChar::isLowSurrogate(unit) && position >= 2 && text[position - 2].isHighSurrogate())
+        return wordClassOf(QChar::surrogateToUcs4(text[position - 2].unicode(), unit));
+    return wordClassOf(unit);
+}
+
+bool splitsSurrogates(const QString &text, qsizetype position)
+{
+    return position > 0 && position < text.size() && text[position].isLowSurrogate()
+           && text[position - 1].isHighSurrogate();
+}
+
+} // namespace
+
+FieldEditing::FieldEditing(int maxLength)
+    : maxLength_(std::clamp(maxLength, 0, 32767))
+{
+}
+
+qsizetype FieldEditing::Step::units() const
+{
+    qsizetype units = 0;
+    for (const Record &record : records)
+        units += record.text.size();
+    return units;
+}
+
+QString FieldEditing::selectedText() const
+{
+    return hasSelection() ? text_.sliced(selectionStart(), selectionEnd() - selectionStart()) : QString();
+}
+
+bool FieldEditing::isBoundary(int position) const
+{
+    return position <= 0 || position >= length() || nextCharacter(previousCharacter(position)) == position;
+}
+
+// The character steps look at the text near the position only, and in a
+// few texts (a script whose breaks the toolkit tailors, far from the
+// position) a step can land where a step back says no break is: every
+// position the model keeps is checked as one here.
+int FieldEditing::characterEndAtOrAfter(int position) const
+{
+    while (!isBoundary(position))
+        position = nextCharacter(position);
+    return position;
+}
+
+int FieldEditing::clampToText(qsizetype position) const
+{
+    const int clamped = int(std::clamp<qsizetype>(position, 0, text_.size()));
+    // Between whole characters: a position inside one goes to its start.
+    return wholeCharacterStart(text_, clamped);
+}
+
+void FieldEditing::setCursorAndAnchor(int cursor, int anchor)
+{
+    if (cursor != cursor_ && change_.cursorFrom < 0)
+        change_.cursorFrom = cursor_;
+    cursor_ = cursor;
+    anchor_ = anchor;
+}
+
+void FieldEditing::setText(const QString &text)
+{
+    closeStep();
+    steps_.clear();
+    done_ = 0;
+    historyUnits_ = 0;
+    const bool hadSelection = hasSelection();
+    if (text != text_) {
+        change_.replacements.push_back({0, text_, QString()});
+        text_ = fitting(text, maxLength_);
+        change_.replacements.back().inserted = text_;
+        change_.textChanged = true;
+    }
+    setCursorAndAnchor(length(), length());
+    change_.selectionChanges += int(hadSelection);
+}
+
+void FieldEditing::clear()
+{
+    if (text_.isEmpty())
+        return;
+    closeStep();
+    setCursorAndAnchor(length(), 0);
+    removeRange(0, length(), Kind::Closed);
+    closeStep();
+    change_.textChanged = true;
+    ++change_.selectionChanges;
+}
+
+void FieldEditing::moveCursor(qsizetype position, bool mark)
+{
+    const int to = clampToText(position);
+    const int anchor = mark ? anchor_ : to;
+    if (mark || hasSelection())
+        ++change_.selectionChanges;
+    if (to != cursor_ || anchor != anchor_)
+        closeStep();
+    setCursorAndAnchor(to, anchor);
+}
+
+void FieldEditing::setSelection(qsizetype start, qsizetype length)
+{
+    if (start < 0 || start > text_.size())
+        return;
+    const int from = clampToText(start);
+    const int to = clampToText(start + std::clamp<qsizetype>(length, -start, text_.size() - start));
+    const int oldStart = selectionStart(), oldEnd = selectionEnd();
+    if (to != cursor_ || from != anchor_)
+        closeStep();
+    setCursorAndAnchor(to, from);
+    if (selectionStart() != oldStart || selectionEnd() != oldEnd)
+        ++change_.selectionChanges;
+}
+
+void FieldEditing::selectAll()
+{
+    if (cursor_ != length() || anchor_ != 0)
+        closeStep();
+    setCursorAndAnchor(length(), 0);
+    ++change_.selectionChanges;
+}
+
+void FieldEditing::deselect()
+{
+    if (!hasSelection())
+        return;
+    closeStep();
+    anchor_ = cursor_;
+    ++change_.selectionChanges;
+}
+
+void FieldEditing::selectWordAt(qsizetype position)
+{
+    const int at = clampToText(position);
+    int start = at, end = at;
+    if (at < length() && classAhead(text_, at) != WordClass::Space) {
+        const WordClass word = classAhead(text_, at);
+        while (start > 0 && classBehind(text_, start) == word)
+            start = previousCharacter(start);
+        while (end < length() && classAhead(text_, end) == word)
+            end = nextCharacter(end);
+    } else {
+        start = previousWord(at);
+    }
+    // Told twice where a selection goes for another.
+    change_.selectionChanges += hasSelection() ? 2 : 1;
+    start = clampToText(start);
+    end = characterEndAtOrAfter(end);
+    if (end != cursor_ || start != anchor_)
+        closeStep();
+    setCursorAndAnchor(end, start);
+}
+
+int FieldEditing::nextCharacter(int position) const
+{
+    return ::nextCharacter(text_, position);
+}
+
+int FieldEditing::previousCharacter(int position) const
+{
+    return ::previousCharacter(text_, position);
+}
+
+int FieldEditing::nextWord(int position) const
+{
+    int at = std::clamp(position, 0, length());
+    if (at < length() && classAhead(text_, at) != WordClass::Space) {
+        const WordClass word = classAhead(text_, at);
+        while (at < length() && classAhead(text_, at) == word)
+            at = nextCharacter(at);
+    }
+    while (at < length() && classAhead(text_, at) == WordClass::Space)
+        at = nextCharacter(at);
+    return at;
+}
+
+int FieldEditing::previousWord(int position) const
+{
+    int at = std::clamp(position, 0, length());
+    while (at > 0 && classBehind(text_, at) == WordClass::Space)
+        at = previousCharacter(at);
+    if (at > 0) {
+        const WordClass word = classBehind(text_, at);
+        while (at > 0 && classBehind(text_, at) == word)
+            at = previousCharacter(at);
+    }
+    return at;
+}
+
+// The step an edit of `kind` goes into: the open one if it is of that kind,
+// else a new one, which drops the steps that were undone.
+FieldEditing::Step &FieldEditing::stepFor(Kind kind)
+{
+    if (open_ && done_ == steps_.size() && !steps_.empty() && steps_.back().kind == kind)
+        return steps_.back();
+    while (steps_.size() > done_) {
+        historyUnits_ -= steps_.back().units();
+        steps_.pop_back();
+    }
+    steps_.push_back({{}, anchor_, cursor_, anchor_, cursor_, kind});
+    ++done_;
+    open_ = true;
+    return steps_.back();
+}
+
+void FieldEditing::finishStep(Step &step, Kind kind)
+{
+    step.kind = kind;
+    step.anchorAfter = anchor_;
+    step.cursorAfter = cursor_;
+    trimHistory();
+}
+
+// Keeps the newest steps within the bounds; the step being made stays.
+void FieldEditing::trimHistory()
+{
+    while ((steps_.size() > maxSteps || historyUnits_ > maxHistoryUnits) && steps_.size() > 1) {
+        if (done_ > 1) {
+            historyUnits_ -= steps_.front().units();
+            steps_.pop_front();
+            --done_;
+        } else if (steps_.size() > done_) {
+            historyUnits_ -= steps_.back().units();
+            steps_.pop_back();
+        } else {
+            break;
+        }
+    }
+}
+
+void FieldEditing::removeRange(int start, int end, Kind kind)
+{
+    if (start >= end)
+        return;
+    Step &step = stepFor(kind);
+    const QString removed = text_.sliced(start, end - start);
+    Record *last = step.records.empty() ? nullptr : &step.records.back();
+    if (last && !last->inserted && kind == Kind::Backspace && last->position == end) {
+        last->text.prepend(removed);
+        last->position = start;
+    } else if (last && !last->inserted && kind == Kind::Delete && last->position == start) {
+        last->text.append(removed);
+    } else {
+        step.records.push_back({start, removed, false});
+    }
+    historyUnits_ += removed.size();
+    text_.remove(start, end - start);
+    change_.replacements.push_back({start, removed, QString()});
+    // Taking text out may join the characters on either side: what would
+    // fall inside one goes to its start.
+    const auto moved = [&](int position) {
+        return clampToText(position <= start ? position : std::max(start, position - (end - start)));
+    };
+    setCursorAndAnchor(moved(cursor_), moved(anchor_));
+    finishStep(step, kind);
+    noteEdit();
+}
+
+void FieldEditing::insertAt(int position, const QString &text, Kind kind)
+{
+    if (text.isEmpty())
+        return;
+    Step &step = stepFor(kind);
+    Record *last = step.records.empty() ? nullptr : &step.records.back();
+    if (last && last->inserted && last->position + last->text.size() == position)
+        last->text.append(text);
+    else
+        step.records.push_back({position, text, true});
+    historyUnits_ += text.size();
+    text_.insert(position, text);
+    change_.replacements.push_back({position, QString(), text});
+    // What comes in may join the character after it: the cursor goes after the whole of it.
+    int end = position + int(text.size());
+    end = characterEndAtOrAfter(end);
+    setCursorAndAnchor(end, end);
+    finishStep(step, kind);
+    noteEdit();
+}
+
+void FieldEditing::noteEdit()
+{
+    change_.textChanged = true;
+    change_.edited = true;
+}
+
+// `text` cut after its last whole character within `room` units.
+QString FieldEditing::fitting(const QString &text, int room) const
+{
+    if (text.size() <= room)
+        return text;
+    return text.first(wholeCharactersFitting(text, room));
+}
+
+void FieldEditing::insert(const QString &text)
+{
+    // The program's field tells of an insert even when nothing was inserted.
+    noteEdit();
+    if (hasSelection()) {
+        ++change_.selectionChanges;
+        closeStep();
+        removeRange(selectionStart(), selectionEnd(), Kind::Typing);
+    }
+    insertAt(cursor_, fitting(text, maxLength_ - length()), Kind::Typing);
+}
+
+void FieldEditing::paste(const QString &text)
+{
+    if (text.isEmpty() && !hasSelection())
+        return;
+    closeStep();
+    if (hasSelection()) {
+        ++change_.selectionChanges;
+        removeRange(selectionStart(), selectionEnd(), Kind::Closed);
+    }
+    insertAt(cursor_, fitting(text, maxLength_ - length()), Kind::Closed);
+    closeStep();
+}
+
+void FieldEditing::removeSelection()
+{
+    if (!hasSelection())
+        return;
+    ++change_.selectionChanges;
+    closeStep();
+    // Typing straight after goes into the same step: typing over a selection.
+    removeRange(selectionStart(), selectionEnd(), Kind::Typing);
+}
+
+void FieldEditing::backspace()
+{
+    if (hasSelection()) {
+        removeSelection();
+        return;
+    }
+    if (cursor_ == 0)
+        return;
+    // One code point, so that a mark can be taken off the letter it is on.
+    int start = cursor_ - 1;
+    if (start > 0 && text_[start].isLowSurrogate() && text_[start - 1].isHighSurrogate())
+        --start;
+    removeRange(start, cursor_, Kind::Backspace);
+}
+
+void FieldEditing::del()
+{
+    if (hasSelection()) {
+        removeSelection();
+        return;
+    }
+    removeRange(cursor_, nextCharacter(cursor_), Kind::Delete);
+}
+
+void FieldEditing::deleteWordBackward()
+{
+    if (hasSelection()) {
+        removeSelection();
+        return;
+    }
+    closeStep();
+    removeRange(previousWord(cursor_), cursor_, Kind::Closed);
+}
+
+void FieldEditing::deleteWordForward()
+{
+    if (hasSelection()) {
+        removeSelection();
+        return;
+    }
+    closeStep();
+    removeRange(cursor_, nextWord(cursor_), Kind::Closed);
+}
+
+void FieldEditing::deleteToEnd()
+{
+    closeStep();
+    change_.selectionChanges += int(hasSelection());
+    anchor_ = cursor_;
+    removeRange(cursor_, length(), Kind::Closed);
+}
+
+void FieldEditing::replace(qsizetype start, qsizetype end, const QString &text)
+{
+    const int from = clampToText(std::min(start, end)), to = clampToText(std::max(start, end));
+    const QString fitted = fitting(text, maxLength_ - (length() - (to - from)));
+    if (from == to && fitted.isEmpty())
+        return;
+    closeStep();
+    change_.selectionChanges += int(hasSelection());
+    removeRange(from, to, Kind::Closed);
+    insertAt(from, fitted, Kind::Closed);
+    closeStep();
+}
+
+void FieldEditing::applyRecord(const Record &record, bool forward)
+{
+    const int position = int(record.position);
+    if (record.inserted == forward) {
+        text_.insert(position, record.text);
+        change_.replacements.push_back({position, QString(), record.text});
+    } else {
+        text_.remove(position, record.text.size());
+        change_.replacements.push_back({position, record.text, QString()});
+    }
+}
+
+void FieldEditing::undo()
+{
+    if (!canUndo())
+        return;
+    closeStep();
+    // Told where a selection was there before.
+    change_.selectionChanges += int(hasSelection());
+    const Step &step = steps_[--done_];
+    for (auto record = step.records.rbegin(); record != step.records.rend(); ++record)
+        applyRecord(*record, false);
+    setCursorAndAnchor(step.cursorBefore, step.anchorBefore);
+    noteEdit();
+}
+
+void FieldEditing::redo()
+{
+    if (!canRedo())
+        return;
+    closeStep();
+    change_.selectionChanges += int(hasSelection());
+    const Step &step = steps_[done_++];
+    for (const Record &record : step.records)
+        applyRecord(record, true);
+    setCursorAndAnchor(step.cursorAfter, step.anchorAfter);
+    noteEdit();
+}
+
+void FieldEditing::setPreedit(const Preedit &preedit)
+{
+    Preedit fitted = preedit;
+    fitted.cursor = std::clamp(fitted.cursor, 0, int(fitted.text.size()));
+    if (fitted.text != preedit_.text || fitted.cursor != preedit_.cursor || fitted.cursorShown != preedit_.cursorShown
+        || fitted.formats != preedit_.formats)
+        change_.preeditChanged = true;
+    preedit_ = std::move(fitted);
+}
+
+void FieldEditing::commit(const QString &text, qsizetype replacementStart, qsizetype replacementLength)
+{
+    if (replacementStart == 0 && replacementLength == 0) {
+        if (!text.isEmpty() || hasSelection())
+            insert(text);
+        return;
+    }
+    // The selection goes first, as a step of its own; the stretch to replace
+    // is counted from where that leaves the cursor.
+    const bool hadSelection = hasSelection();
+    if (hadSelection) {
+        closeStep();
+        removeSelection();
+        closeStep();
+    }
+    // In units, as input methods count: clamped to the text, and never
+    // between the two halves of a surrogate pair.
+    const qsizetype from = std::clamp<qsizetype>(qsizetype(cursor_) + replacementStart, 0, text_.size());
+    const qsizetype to = std::clamp<qsizetype>(from + std::max<qsizetype>(replacementLength, 0), from, text_.size());
+    const int start = int(from) - int(splitsSurrogates(text_, from));
+    const int end = to == from ? start : int(to) + int(splitsSurrogates(text_, to));
+    const QString fitted = fitting(text, maxLength_ - (length() - (end - start)));
+    if (start == end && fitted.isEmpty())
+        return;
+    if (start < end) {
+        // Taken as a selection, a step of its own, which an undo gives back selected.
+        change_.selectionChanges += int(!hadSelection);
+        closeStep();
+        setCursorAndAnchor(clampToText(start), characterEndAtOrAfter(end));
+        removeRange(start, end, Kind::Typing);
+    }
+    // Text put in beside the cursor is typing, and goes on the typing's step.
+    insertAt(start, fitted, Kind::Typing);
+    // The stretch may have ended inside a character: the cursor goes after the whole of it.
+    const int settled = characterEndAtOrAfter(cursor_);
+    setCursorAndAnchor(settled, settled);
+    finishStep(steps_[done_ - 1], Kind::Typing);
+}
+
+void FieldEditing::commitPreedit()
+{
+    if (!composing())
+        return;
+    const QString text = preedit_.text;
+    setPreedit({});
+    commit(text, 0, 0);
+}
+
+Qt::LayoutDirection FieldEditing::direction() const
+{
+    for (qsizetype at = 0; at < text_.size(); ++at) {
+        char32_t point = text_[at].unicode();
+        if (text_[at].isHighSurrogate() && at + 1 < text_.size() && text_[at + 1].isLowSurrogate())
+        {
+            point = QChar::surrogateToUcs4(text_[at], text_[at + 1]);
+            ++at;
+        }
+        switch (QChar::direction(point)) {
+        case QChar::DirL:
+        case QChar::DirLRE:
+        case QChar::DirLRO:
+            return Qt::LeftToRight;
+        case QChar::DirR:
+        case QChar::DirAL:
+        case QChar::DirRLE:
+        case QChar::DirRLO:
+            return Qt::RightToLeft;
+        default:
+            break;
+        }
+    }
+    return Qt::LayoutDirectionAuto;
+}
+
+FieldChange FieldEditing::takeChange()
+{
+    return std::exchange(change_, FieldChange());
+}

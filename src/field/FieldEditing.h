@@ -1,0 +1,172 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QTextLayout>
+
+#include <deque>
+#include <vector>
+
+// What one call to the editing model changed, for the widget to show and to
+// tell its listeners and screen readers.
+struct FieldChange
+{
+    // One stretch of the text replaced, as screen readers are told of it.
+    struct Replacement
+    {
+        int position = 0;
+        QString removed;
+        QString inserted;
+    };
+
+    bool textChanged = false;      // the text was set or edited
+    bool edited = false;           // by the user, not by the program setting it
+    int selectionChanges = 0;      // as often as the desktop's own fields tell of it
+    bool preeditChanged = false;   // the input method's text being composed
+    int cursorFrom = -1;           // where the cursor was, when it moved
+    std::vector<Replacement> replacements;
+
+    bool cursorMoved(int cursor) const { return cursorFrom >= 0 && cursorFrom != cursor; }
+};
+
+// The text of a single-line field and how editing changes it: the text, the
+// cursor and the anchor (the end of the selection that stays put), the input
+// method's text being composed, and the undo history.
+//
+// The history is a list of steps, one per undo; a step holds the stretches
+// of text it inserted or removed, each as one record, and where the cursor
+// and the anchor stood before and after it. Typing, Backspace and Delete
+// each grow the open step while the user goes on doing the same thing where
+// the last one left off, as in every field of the desktop; anything else
+// closes it. The history keeps the newest steps within a fixed bound.
+//
+// Positions given from outside are clamped to the text and moved back to
+// the start of the character (grapheme cluster) they fall in; text never
+// grows past the maximum, and is cut after the last whole character that
+// fits. Cursor steps look only at the characters around the cursor, so no
+// step costs more in a longer text.
+class FieldEditing
+{
+public:
+    // `maxLength` units at the most: the toolkit's own maximum unless said.
+    explicit FieldEditing(int maxLength = 32767);
+
+    const QString &text() const { return text_; }
+    int cursor() const { return cursor_; }
+    int anchor() const { return anchor_; }
+    bool hasSelection() const { return anchor_ != cursor_; }
+    bool allSelected() const { return !text_.isEmpty() && selectionStart() == 0 && selectionEnd() == length(); }
+    // The selection's ends; both -1 when nothing is selected.
+    int selectionStart() const { return hasSelection() ? std::min(anchor_, cursor_) : -1; }
+    int selectionEnd() const { return hasSelection() ? std::max(anchor_, cursor_) : -1; }
+    QString selectedText() const;
+
+    int maxLength() const { return maxLength_; }
+
+    // The program sets the text: the cursor goes to its end, the history is emptied.
+    void setText(const QString &text);
+    void clear();
+
+    // Moves the cursor; with `mark` the anchor stays, selecting what lies between.
+    void moveCursor(qsizetype position, bool mark = false);
+    void setSelection(qsizetype start, qsizetype length);
+    void selectAll();
+    void deselect();
+    // What a double click on `position` selects: the word there, or the
+    // word before and the spaces up to the position.
+    void selectWordAt(qsizetype position);
+
+    int nextCharacter(int position) const;
+    int previousCharacter(int position) const;
+    int nextWord(int position) const;
+    int previousWord(int position) const;
+
+    // Typing, and the program inserting text: in place of the selection.
+    void insert(const QString &text);
+    // A paste or a drop: a step of its own.
+    void paste(const QString &text);
+    void backspace();
+    void del();
+    void deleteWordBackward();
+    void deleteWordForward();
+    void deleteToEnd();
+    void removeSelection();
+    // Puts an outside editor's text in place of `start` .. `end`, as one
+    // step: a screen reader editing the text.
+    void replace(qsizetype start, qsizetype end, const QString &text);
+
+    bool canUndo() const { return done_ > 0; }
+    bool canRedo() const { return done_ < steps_.size(); }
+    void undo();
+    void redo();
+
+    // The input method: text being composed at the cursor, not yet part of
+    // the text, and text it commits in place of a stretch around the cursor.
+    struct Preedit
+    {
+        QString text;
+        int cursor = 0;
+        bool cursorShown = true;
+        QList<QTextLayout::FormatRange> formats;
+    };
+    const Preedit &preedit() const { return preedit_; }
+    bool composing() const { return !preedit_.text.isEmpty(); }
+    void setPreedit(const Preedit &preedit);
+    void commit(const QString &text, qsizetype replacementStart, qsizetype replacementLength);
+    // Commits what is being composed as it stands.
+    void commitPreedit();
+
+    // Which way the text runs, by its first letter that has a direction;
+    // nothing while it has none.
+    Qt::LayoutDirection direction() const;
+
+    // What changed since the last call.
+    FieldChange takeChange();
+
+    // The most steps and units of text the history keeps.
+    static constexpr std::size_t maxSteps = 1000;
+    static constexpr qsizetype maxHistoryUnits = qsizetype(1) << 21;
+
+private:
+    enum class Kind { Typing, Backspace, Delete, Closed };
+    struct Record
+    {
+        qsizetype position;
+        QString text;
+        bool inserted;
+    };
+    struct Step
+    {
+        std::vector<Record> records;
+        int anchorBefore, cursorBefore;
+        int anchorAfter, cursorAfter;
+        Kind kind;
+        qsizetype units() const;
+    };
+
+    int length() const { return int(text_.size()); }
+    bool isBoundary(int position) const;
+    int characterEndAtOrAfter(int position) const;
+    int clampToText(qsizetype position) const;
+    void setCursorAndAnchor(int cursor, int anchor);
+    void closeStep() { open_ = false; }
+    Step &stepFor(Kind kind);
+    void removeRange(int start, int end, Kind kind);
+    void insertAt(int position, const QString &text, Kind kind);
+    void finishStep(Step &step, Kind kind);
+    void trimHistory();
+    void applyRecord(const Record &record, bool forward);
+    QString fitting(const QString &text, int room) const;
+    void noteEdit();
+
+    QString text_;
+    int cursor_ = 0;
+    int anchor_ = 0;
+    int maxLength_;
+    Preedit preedit_;
+    std::deque<Step> steps_;
+    std::size_t done_ = 0;  // steps applied; those after it can be redone
+    qsizetype historyUnits_ = 0;
+    bool open_ = false;     // the last step may still grow
+    FieldChange change_;
+};

@@ -1,0 +1,143 @@
+#pragma once
+
+#include "FieldEditing.h"
+#include "FieldKeys.h"
+#include "FieldLayout.h"
+
+#include <QBasicTimer>
+#include <QWidget>
+
+class QMenu;
+class QStyleOptionFrame;
+
+// A single-line text field that a user cannot tell from the desktop's own:
+// the same keys, mouse, input methods, clipboard and selection, undo steps,
+// context menu, look and screen reader text. It lays out and draws only
+// what is in view, so that a keystroke or a blink of the cursor costs no
+// more in the longest text than in a short one.
+//
+// Two promises of its own:
+// - Text that would not fit into the field's maximum is cut after the last whole
+//   character that fits, whichever way it comes in (typing, an input method, a
+//   paste by key, menu or middle click, a drop, a screen reader), never inside a
+//   character.
+// - An edit that fails halfway (memory runs out) leaves the text as it was
+//   before the edit, and the error goes on to the event loop.
+class TEdit : public QWidget
+{
+    Q_OBJECT
+    Q_PROPERTY(QString text READ text WRITE setText NOTIFY textChanged USER true)
+
+public:
+    explicit TEdit(QWidget *parent = nullptr);
+
+    QString text() const { return editing_.text(); }
+    int maxLength() const { return editing_.maxLength(); }
+    int cursorPosition() const { return editing_.cursor(); }
+    void setCursorPosition(int position);
+    bool hasSelectedText() const { return editing_.hasSelection(); }
+    QString selectedText() const { return editing_.selectedText(); }
+    // The selection's ends, -1 when nothing is selected.
+    int selectionStart() const { return editing_.selectionStart(); }
+    int selectionEnd() const { return editing_.selectionEnd(); }
+    void setSelection(int start, int length);
+    bool isUndoAvailable() const { return editing_.canUndo(); }
+    bool isRedoAvailable() const { return editing_.canRedo(); }
+
+    // Edits as by the user, in place of the selection.
+    void insert(const QString &text);
+    void backspace();
+    void home(bool mark);
+    void end(bool mark);
+    // An outside editor (a screen reader) puts `text` in place of `start` .. `end`.
+    void replace(qsizetype start, qsizetype end, const QString &text);
+
+    // Where the cursor is drawn, widened for an input method's pop-up, in
+    // the field's coordinates; or would be at `position`.
+    QRect cursorRect() const { return cursorRectAt(cursorPosition()); }
+    QRect cursorRectAt(int position) const;
+    // The text position nearest to `point`, in the field's coordinates.
+    int cursorPositionAt(const QPoint &point) const;
+    // The box of the character that starts at `position`, in the field's coordinates.
+    QRect characterRect(int position) const;
+
+    QSize sizeHint() const override;
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
+    Q_INVOKABLE QVariant inputMethodQuery(Qt::InputMethodQuery query, QVariant argument) const;
+
+public slots:
+    void setText(const QString &text);
+    void clear();
+    void selectAll();
+    void deselect();
+    void undo();
+    void redo();
+    void cut();
+    void copy() const;
+    void paste();
+
+signals:
+    void textChanged(const QString &text);
+    void textEdited(const QString &text);
+    void cursorPositionChanged(int from, int to);
+    void selectionChanged();
+    void returnPressed();
+    void editingFinished();
+
+protected:
+    bool event(QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void inputMethodEvent(QInputMethodEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dragLeaveEvent(QDragLeaveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    void timerEvent(QTimerEvent *event) override;
+
+private:
+    // Runs an edit of the model and shows what it changed; if the edit
+    // throws, puts the text back as it was, then lets the error go on.
+    template <class Edit>
+    void edit(Edit &&change);
+    void show(const FieldChange &change);
+    void perform(FieldAction action);
+    void pasteFrom(bool selection);
+    void resetInputMethod() const;
+    QMenu *contextMenu();
+
+    void styleOption(QStyleOptionFrame *option) const;
+    QRect lineRect() const;
+    QPoint lineOrigin() const;
+    int lineX(int position) const;
+    int textPositionAt(int x) const;
+    bool onPreedit(const QPoint &point) const;
+    void scrollToCursor();
+
+    bool cursorBlinks() const;
+    void restartBlinking();
+    void setCursorShown(bool shown);
+
+    FieldEditing editing_;
+    FieldLayout layout_;
+    int scroll_ = 0;         // how far the line is scrolled left, in pixels
+    int cursorWidth_ = 1;
+    bool focused_ = false;   // the cursor blinks
+    bool cursorShown_ = false;
+    bool blinkOn_ = true;
+    bool dropCursor_ = false; // a drag over the field shows where it would drop
+    bool editedSinceFinished_ = false;
+    bool focusedByClick_ = false;
+    QPoint pressedAt_;
+    QPoint doubleClickedAt_;
+    QBasicTimer blinkTimer_;
+    QBasicTimer tripleClickTimer_;
+};
