@@ -1,0 +1,180 @@
+// The field's editing model without its widget: which edits make one undo
+// step, and a history that stays within its bounds however long the session.
+#include "FieldEditing.h"
+
+#include <QTest>
+
+#include <functional>
+
+namespace {
+
+using Edit = std::function<void(FieldEditing &)>;
+
+Edit typed(const QString &text)
+{
+    return [text](FieldEditing &editing) {
+        for (QChar unit : text)
+            editing.insert(QString(unit));
+    };
+}
+
+Edit moved(int position, bool mark = false)
+{
+    return [=](FieldEditing &editing) { editing.moveCursor(position, mark); };
+}
+
+Edit times(int count, void (FieldEditing::*edit)())
+{
+    return [=](FieldEditing &editing) {
+        for (int i = 0; i < count; ++i)
+            (editing.*edit)();
+    };
+}
+
+int undoAll(FieldEditing &editing)
+{
+    int steps = 0;
+    while (editing.canUndo()) {
+        editing.undo();
+        ++steps;
+    }
+    return steps;
+}
+
+} // namespace
+
+class TestFieldEditing : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void undoSteps_data();
+    void undoSteps();
+    void undoGivesBackTheSelection();
+    void longPasteIsOneStep();
+    void historyKeepsTheNewestSteps_data();
+    void historyKeepsTheNewestSteps();
+};
+
+void TestFieldEditing::undoSteps_data()
+{
+    QTest::addColumn<QList<Edit>>("edits");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("undone"); // the text after each undo, newest first
+
+    QTest::newRow("typing is one step") << QList<Edit>{typed(QStringLiteral("абв"))} << QStringLiteral("абв") << QStringList{QStringLiteral("")};
+    QTest::newRow("a cursor move ends it")
+        << QList<Edit>{typed(QStringLiteral("абв")), moved(1), typed(QStringLiteral("x"))} << QStringLiteral("аxбв") << QStringList{QStringLiteral("абв"), QStringLiteral("")};
+    QTest::newRow("a move to where the cursor is does not")
+        << QList<Edit>{typed(QStringLiteral("аб")), moved(2), typed(QStringLiteral("в"))} << QStringLiteral("абв") << QStringList{QStringLiteral("")};
+    QTest::newRow("Backspaces in a row are one step")
+        << QList<Edit>{typed(QStringLiteral("абвг")), times(2, &FieldEditing::backspace), typed(QStringLiteral("x"))} << QStringLiteral("абx")
+        << QStringList{QStringLiteral("аб"), QStringLiteral("абвг"), QStringLiteral("")};
+    QTest::newRow("Deletes in a row are one step, Backspace after them another")
+        << QList<Edit>{typed(QStringLiteral("абвг")), moved(1), times(2, &FieldEditing::del), &FieldEditing::backspace}
+        << QStringLiteral("г") << QStringList{QStringLiteral("аг"), QStringLiteral("абвг"), QStringLiteral("")};
+    QTest::newRow("typing over a selection is one step")
+        << QList<Edit>{typed(QStringLiteral("абвгд")), moved(1), moved(4, true), typed(QStringLiteral("xy"))} << QStringLiteral("аxyд")
+        << QStringList{QStringLiteral("абвгд"), QStringLiteral("")};
+    QTest::newRow("Backspace over a selection, then typing, is one step")
+        << QList<Edit>{typed(QStringLiteral("абвгд")), moved(1), moved(4, true), &FieldEditing::backspace, typed(QStringLiteral("x"))}
+        << QStringLiteral("аxд") << QStringList{QStringLiteral("абвгд"), QStringLiteral("")};
+    QTest::newRow("a paste is a step of its own")
+        << QList<Edit>{typed(QStringLiteral("аб")), [](FieldEditing &e) { e.paste(QStringLiteral("ВГ")); }, typed(QStringLiteral("д"))} << QStringLiteral("абВГд")
+        << QStringList{QStringLiteral("абВГ"), QStringLiteral("аб"), QStringLiteral("")};
+    QTest::newRow("a word deleted is a step of its own")
+        << QList<Edit>{typed(QStringLiteral("ab cd")), &FieldEditing::deleteWordBackward, &FieldEditing::deleteWordBackward}
+        << QStringLiteral("") << QStringList{QStringLiteral("ab "), QStringLiteral("ab cd"), QStringLiteral("")};
+    QTest::newRow("a new edit after an undo drops what could be redone")
+        << QList<Edit>{typed(QStringLiteral("аб")), &FieldEditing::undo, typed(QStringLiteral("в"))} << QStringLiteral("в") << QStringList{QStringLiteral("")};
+    QTest::newRow("setting the text empties the history")
+        << QList<Edit>{typed(QStringLiteral("аб")), [](FieldEditing &e) { e.setText(QStringLiteral("в")); }, typed(QStringLiteral("г"))} << QStringLiteral("вг")
+        << QStringList{QStringLiteral("в")};
+}
+
+void TestFieldEditing::undoSteps()
+{
+    QFETCH(QList<Edit>, edits);
+    QFETCH(QString, text);
+    QFETCH(QStringList, undone);
+    FieldEditing editing;
+    for (const Edit &edit : edits)
+        edit(editing);
+    QCOMPARE(editing.text(), text);
+    QStringList texts;
+    while (editing.canUndo()) {
+        editing.undo();
+        texts << editing.text();
+    }
+    QCOMPARE(texts, undone);
+    // Redone step by step, back to where it ended.
+    while (editing.canRedo())
+        editing.redo();
+    QCOMPARE(editing.text(), text);
+}
+
+void TestFieldEditing::undoGivesBackTheSelection()
+{
+    FieldEditing editing;
+    editing.insert(QStringLiteral("абвгд"));
+    editing.moveCursor(4);
+    editing.moveCursor(1, true); // selected backwards: the cursor at its start
+    editing.insert(QStringLiteral("x"));
+    editing.undo();
+    QCOMPARE(editing.text(), QStringLiteral("абвгд"));
+    QCOMPARE(editing.cursor(), 1);
+    QCOMPARE(editing.anchor(), 4);
+    editing.redo();
+    QCOMPARE(editing.text(), QStringLiteral("аxд"));
+    QCOMPARE(editing.cursor(), 2);
+    QVERIFY(!editing.hasSelection());
+}
+
+void TestFieldEditing::longPasteIsOneStep()
+{
+    FieldEditing editing;
+    const QString letters(32766, u'ж');
+    editing.paste(letters);
+    editing.selectAll();
+    editing.paste(QString(32766, u'я'));
+    QCOMPARE(undoAll(editing), 2);
+    QVERIFY(editing.text().isEmpty());
+    editing.redo();
+    QCOMPARE(editing.text(), letters);
+}
+
+void TestFieldEditing::historyKeepsTheNewestSteps_data()
+{
+    QTest::addColumn<int>("edits");
+    QTest::addColumn<QString>("each");
+    QTest::addColumn<int>("kept");
+    // One letter a step, the cursor moved between: the count is the bound.
+    QTest::newRow("200 000 small steps") << 200000 << QStringLiteral("ж") << int(FieldEditing::maxSteps);
+    // Long pastes: the units the history holds are the bound.
+    QTest::newRow("200 pastes of 16 000 units")
+        << 200 << QString(16000, u'ж') << int(FieldEditing::maxHistoryUnits / (2 * 16000));
+}
+
+void TestFieldEditing::historyKeepsTheNewestSteps()
+{
+    QFETCH(int, edits);
+    QFETCH(QString, each);
+    QFETCH(int, kept);
+    FieldEditing editing;
+    for (int i = 0; i < edits; ++i) {
+        editing.selectAll();
+        editing.paste(each + QString::number(i % 10));
+    }
+    const QString last = editing.text();
+    // Each paste replaced the text before it: a step holds both.
+    const int steps = undoAll(editing);
+    QVERIFY2(steps <= kept + 1 && steps >= kept - 1, qPrintable(QString::number(steps)));
+    // The oldest kept step is undone to the text before it, a text of the session.
+    QVERIFY(editing.text().startsWith(each));
+    while (editing.canRedo())
+        editing.redo();
+    QCOMPARE(editing.text(), last);
+}
+
+QTEST_APPLESS_MAIN(TestFieldEditing)
+#include "tst_fieldediting.moc"
