@@ -305,20 +305,22 @@ struct KnownDifference
 {
     const char *what;
     bool (*onThisVersion)();
-    bool (*shows)(const Action &action, QLineEdit &toolkits);
+    // Whether it shows in what the action did to the toolkit's field, which
+    // had a selection before it or not.
+    bool (*shows)(const Action &action, QLineEdit &toolkits, bool selectedBefore);
 };
 
 const KnownDifference knownDifferences[] = {
-    {"before Qt 6.8, Ctrl+Backspace and Ctrl+Delete first stretch the selection by a word, and tell of a "
-     "selection change where nothing is selected",
+    {"before Qt 6.8, Ctrl+Backspace and Ctrl+Delete with a selection stretch it by a word, then delete it",
      beforeQt68,
-     [](const Action &action, QLineEdit &) {
-         return isKey(action, {Qt::ControlModifier | Qt::Key_Backspace, Qt::ControlModifier | Qt::Key_Delete});
+     [](const Action &action, QLineEdit &, bool selectedBefore) {
+         return selectedBefore
+                && isKey(action, {Qt::ControlModifier | Qt::Key_Backspace, Qt::ControlModifier | Qt::Key_Delete});
      }},
     {"the toolkit's cursor or anchor can come to rest inside a character: a word step onto a mark after a "
      "space, an input method's text committed into a character",
      everyVersion,
-     [](const Action &, QLineEdit &toolkits) {
+     [](const Action &, QLineEdit &toolkits, bool) {
          const QString text = toolkits.text();
          return insideCharacter(text, toolkits.cursorPosition())
                 || (toolkits.hasSelectedText()
@@ -327,26 +329,26 @@ const KnownDifference knownDifferences[] = {
      }},
     {"after a redo the toolkit's cursor stands where the step after it would start, at times past the text's end",
      everyVersion,
-     [](const Action &action, QLineEdit &) {
+     [](const Action &action, QLineEdit &, bool) {
          return isKey(action, {Qt::ControlModifier | Qt::Key_Y, Qt::ControlModifier | Qt::ShiftModifier | Qt::Key_Z});
      }},
     {"an input method's text committed between the halves of a surrogate pair splits it in the toolkit's field",
      everyVersion,
-     [](const Action &action, QLineEdit &toolkits) {
+     [](const Action &action, QLineEdit &toolkits, bool) {
          const QString text = toolkits.text();
          return action.gesture == Gesture::Commit && !QStringView(text).isValidUtf16();
      }},
     {"an input method's replacement that reaches past the text's end leaves the toolkit's field with a selection",
      everyVersion,
-     [](const Action &action, QLineEdit &toolkits) {
+     [](const Action &action, QLineEdit &toolkits, bool) {
          return action.gesture == Gesture::Commit && action.replaceLength > 0 && toolkits.hasSelectedText();
      }},
 };
 
-const KnownDifference *knownDifference(const Action &action, QLineEdit &toolkits)
+const KnownDifference *knownDifference(const Action &action, QLineEdit &toolkits, bool selectedBefore)
 {
     for (const KnownDifference &difference : knownDifferences)
-        if (difference.onThisVersion() && difference.shows(action, toolkits))
+        if (difference.onThisVersion() && difference.shows(action, toolkits, selectedBefore))
             return &difference;
     return nullptr;
 }
@@ -390,11 +392,12 @@ QString difference(const QList<Action> &actions, qsizetype *failedAt = nullptr)
     for (qsizetype i = 0; i < actions.size(); ++i) {
         if (actions[i].gesture == Gesture::Copied)
             QApplication::clipboard()->setText(actions[i].text);
+        const bool selectedBefore = toolkits.field.hasSelectedText();
         perform(ours.field, actions[i]);
         perform(toolkits.field, actions[i]);
         QList<bool> astray = astrayPositions(toolkits.field);
         QString mine = describe(ours, astray), theirs = describe(toolkits, astray);
-        if (mine != theirs && knownDifference(actions[i], toolkits.field)) {
+        if (mine != theirs && knownDifference(actions[i], toolkits.field, selectedBefore)) {
             startAfresh(ours, toolkits);
             astray = astrayPositions(toolkits.field);
             mine = describe(ours, astray);

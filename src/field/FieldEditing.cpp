@@ -42,6 +42,20 @@ WordClass classBehind(const QString &text, int position)
     return wordClassOf(unit);
 }
 
+// One code point on or back: a word step goes by code points, as the
+// desktop's fields go, and what it finds is then kept to whole characters.
+int codePointAfter(const QString &text, int position)
+{
+    return position + 1 + int(text[position].isHighSurrogate() && position + 1 < text.size()
+                              && text[position + 1].isLowSurrogate());
+}
+
+int codePointBefore(const QString &text, int position)
+{
+    return position - 1 - int(text[position - 1].isLowSurrogate() && position >= 2
+                              && text[position - 2].isHighSurrogate());
+}
+
 bool splitsSurrogates(const QString &text, qsizetype position)
 {
     return position > 0 && position < text.size() && text[position].isLowSurrogate()
@@ -177,11 +191,11 @@ void FieldEditing::selectWordAt(qsizetype position)
     if (at < length() && classAhead(text_, at) != WordClass::Space) {
         const WordClass word = classAhead(text_, at);
         while (start > 0 && classBehind(text_, start) == word)
-            start = previousCharacter(start);
+            start = codePointBefore(text_, start);
         while (end < length() && classAhead(text_, end) == word)
-            end = nextCharacter(end);
+            end = codePointAfter(text_, end);
     } else {
-        start = previousWord(at);
+        start = wordStartBefore(at);
     }
     // Told twice where a selection goes for another.
     change_.selectionChanges += hasSelection() ? 2 : 1;
@@ -202,30 +216,42 @@ int FieldEditing::previousCharacter(int position) const
     return ::previousCharacter(text_, position);
 }
 
-int FieldEditing::nextWord(int position) const
+// Over the word ahead and the spaces after it, by code points.
+int FieldEditing::wordEndAfter(int position) const
 {
     int at = std::clamp(position, 0, length());
     if (at < length() && classAhead(text_, at) != WordClass::Space) {
         const WordClass word = classAhead(text_, at);
         while (at < length() && classAhead(text_, at) == word)
-            at = nextCharacter(at);
+            at = codePointAfter(text_, at);
     }
     while (at < length() && classAhead(text_, at) == WordClass::Space)
-        at = nextCharacter(at);
+        at = codePointAfter(text_, at);
     return at;
+}
+
+// Back over the spaces behind and the word before them, by code points.
+int FieldEditing::wordStartBefore(int position) const
+{
+    int at = std::clamp(position, 0, length());
+    while (at > 0 && classBehind(text_, at) == WordClass::Space)
+        at = codePointBefore(text_, at);
+    if (at > 0) {
+        const WordClass word = classBehind(text_, at);
+        while (at > 0 && classBehind(text_, at) == word)
+            at = codePointBefore(text_, at);
+    }
+    return at;
+}
+
+int FieldEditing::nextWord(int position) const
+{
+    return characterEndAtOrAfter(wordEndAfter(position));
 }
 
 int FieldEditing::previousWord(int position) const
 {
-    int at = std::clamp(position, 0, length());
-    while (at > 0 && classBehind(text_, at) == WordClass::Space)
-        at = previousCharacter(at);
-    if (at > 0) {
-        const WordClass word = classBehind(text_, at);
-        while (at > 0 && classBehind(text_, at) == word)
-            at = previousCharacter(at);
-    }
-    return at;
+    return clampToText(wordStartBefore(position));
 }
 
 // The step an edit of `kind` goes into: the open one if it is of that kind,
@@ -391,24 +417,39 @@ void FieldEditing::del()
     removeRange(cursor_, nextCharacter(cursor_), Kind::Delete);
 }
 
+// A selection goes; else the word does, by code points as the desktop's
+// fields take it, told of as selected first, and given back selected by an
+// undo, in whole characters.
 void FieldEditing::deleteWordBackward()
 {
-    if (hasSelection()) {
+    if (!hasSelection())
+        deleteWord(wordStartBefore(cursor_), cursor_);
+    else
         removeSelection();
-        return;
-    }
-    closeStep();
-    removeRange(previousWord(cursor_), cursor_, Kind::Closed);
 }
 
 void FieldEditing::deleteWordForward()
 {
-    if (hasSelection()) {
+    if (!hasSelection())
+        deleteWord(cursor_, wordEndAfter(cursor_));
+    else
         removeSelection();
+}
+
+void FieldEditing::deleteWord(int start, int end)
+{
+    ++change_.selectionChanges;
+    if (start == end)
         return;
-    }
+    ++change_.selectionChanges;
     closeStep();
-    removeRange(cursor_, nextWord(cursor_), Kind::Closed);
+    const bool backward = start < cursor_;
+    const int near = clampToText(backward ? start : end), far = cursor_;
+    setCursorAndAnchor(backward ? near : characterEndAtOrAfter(end), far);
+    removeRange(start, end, Kind::Typing);
+    const int after = clampToText(start);
+    setCursorAndAnchor(after, after);
+    finishStep(steps_[done_ - 1], Kind::Typing);
 }
 
 void FieldEditing::deleteToEnd()

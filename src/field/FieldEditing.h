@@ -145,6 +145,9 @@ private:
     };
 
     int length() const { return int(text_.size()); }
+    int wordEndAfter(int position) const;
+    int wordStartBefore(int position) const;
+    void deleteWord(int start, int end);
     bool isBoundary(int position) const;
     int characterEndAtOrAfter(int position) const;
     int clampToText(qsizetype position) const;
