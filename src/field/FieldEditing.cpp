@@ -130,18 +130,6 @@ void FieldEditing::setText(const QString &text)
     change_.selectionChanges += int(hadSelection);
 }
 
-void FieldEditing::clear()
-{
-    if (text_.isEmpty())
-        return;
-    closeStep();
-    setCursorAndAnchor(length(), 0);
-    removeRange(0, length(), Kind::Closed);
-    closeStep();
-    change_.textChanged = true;
-    ++change_.selectionChanges;
-}
-
 void FieldEditing::moveCursor(qsizetype position, bool mark)
 {
     const int to = clampToText(position);

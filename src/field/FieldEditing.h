@@ -65,7 +65,6 @@ public:
 
     // The program sets the text: the cursor goes to its end, the history is emptied.
     void setText(const QString &text);
-    void clear();
 
     // Moves the cursor; with `mark` the anchor stays, selecting what lies between.
     void moveCursor(qsizetype position, bool mark = false);

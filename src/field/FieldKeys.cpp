@@ -8,58 +8,66 @@
 
 namespace {
 
-struct StandardBinding
+// A standard key sequence of the desktop, or else a key with at least the
+// given modifiers (any others may be held too).
+struct Binding
 {
-    QKeySequence::StandardKey key;
+    QKeySequence::StandardKey standard;
+    Qt::Key key;
+    Qt::KeyboardModifiers holding;
     FieldAction action;
 };
 
-// The desktop's own bindings, looked up in this order.
-constexpr StandardBinding standardBindings[] = {
-    {QKeySequence::Undo, FieldAction::Undo},
-    {QKeySequence::Redo, FieldAction::Redo},
-    {QKeySequence::SelectAll, FieldAction::SelectAll},
-    {QKeySequence::Copy, FieldAction::Copy},
-    {QKeySequence::Cut, FieldAction::Cut},
-    {QKeySequence::Paste, FieldAction::Paste},
-    {QKeySequence::MoveToPreviousChar, FieldAction::Left},
-    {QKeySequence::MoveToNextChar, FieldAction::Right},
-    {QKeySequence::SelectPreviousChar, FieldAction::SelectLeft},
-    {QKeySequence::SelectNextChar, FieldAction::SelectRight},
-    {QKeySequence::MoveToPreviousWord, FieldAction::WordLeft},
-    {QKeySequence::MoveToNextWord, FieldAction::WordRight},
-    {QKeySequence::SelectPreviousWord, FieldAction::SelectWordLeft},
-    {QKeySequence::SelectNextWord, FieldAction::SelectWordRight},
-    {QKeySequence::MoveToStartOfLine, FieldAction::Home},
-    {QKeySequence::MoveToEndOfLine, FieldAction::End},
-    {QKeySequence::SelectStartOfLine, FieldAction::SelectHome},
-    {QKeySequence::SelectEndOfLine, FieldAction::SelectEnd},
-    {QKeySequence::DeleteStartOfWord, FieldAction::DeleteWordBackward},
-    {QKeySequence::DeleteEndOfWord, FieldAction::DeleteWordForward},
-    {QKeySequence::DeleteEndOfLine, FieldAction::DeleteToEnd},
-    {QKeySequence::DeleteCompleteLine, FieldAction::DeleteLine},
-    {QKeySequence::Delete, FieldAction::Delete},
-    {QKeySequence::InsertParagraphSeparator, FieldAction::Return},
+constexpr QKeySequence::StandardKey none = QKeySequence::UnknownKey;
+
+// Looked up in this order: the first that matches is the key's.
+constexpr Binding bindings[] = {
+    {QKeySequence::Undo, {}, {}, FieldAction::Undo},
+    {QKeySequence::Redo, {}, {}, FieldAction::Redo},
+    {QKeySequence::SelectAll, {}, {}, FieldAction::SelectAll},
+    {QKeySequence::Copy, {}, {}, FieldAction::Copy},
+    {QKeySequence::Cut, {}, {}, FieldAction::Cut},
+    {QKeySequence::Paste, {}, {}, FieldAction::Paste},
+    {QKeySequence::MoveToPreviousChar, {}, {}, FieldAction::Left},
+    {QKeySequence::MoveToNextChar, {}, {}, FieldAction::Right},
+    {QKeySequence::SelectPreviousChar, {}, {}, FieldAction::SelectLeft},
+    {QKeySequence::SelectNextChar, {}, {}, FieldAction::SelectRight},
+    {QKeySequence::MoveToPreviousWord, {}, {}, FieldAction::WordLeft},
+    {QKeySequence::MoveToNextWord, {}, {}, FieldAction::WordRight},
+    {QKeySequence::SelectPreviousWord, {}, {}, FieldAction::SelectWordLeft},
+    {QKeySequence::SelectNextWord, {}, {}, FieldAction::SelectWordRight},
+    {QKeySequence::MoveToStartOfLine, {}, {}, FieldAction::Home},
+    {QKeySequence::MoveToEndOfLine, {}, {}, FieldAction::End},
+    {QKeySequence::SelectStartOfLine, {}, {}, FieldAction::SelectHome},
+    {QKeySequence::SelectEndOfLine, {}, {}, FieldAction::SelectEnd},
+    {QKeySequence::DeleteStartOfWord, {}, {}, FieldAction::DeleteWordBackward},
+    {QKeySequence::DeleteEndOfWord, {}, {}, FieldAction::DeleteWordForward},
+    {QKeySequence::DeleteEndOfLine, {}, {}, FieldAction::DeleteToEnd},
+    {QKeySequence::DeleteCompleteLine, {}, {}, FieldAction::DeleteLine},
+    {QKeySequence::Delete, {}, {}, FieldAction::Delete},
+    {QKeySequence::InsertParagraphSeparator, {}, {}, FieldAction::Return},
+    // Keys no standard sequence names: with Control a word goes, else a character.
+    {none, Qt::Key_Backspace, Qt::ControlModifier, FieldAction::DeleteWordBackward},
+    {none, Qt::Key_Backspace, {}, FieldAction::Backspace},
+    {none, Qt::Key_Return, {}, FieldAction::Return},
+    {none, Qt::Key_Enter, {}, FieldAction::Return},
 };
+
+bool matches(const Binding &binding, const QKeyEvent *event)
+{
+    if (binding.standard != none)
+        return event->matches(binding.standard);
+    return event->key() == binding.key && (event->modifiers() & binding.holding) == binding.holding;
+}
 
 } // namespace
 
 FieldAction fieldActionFor(const QKeyEvent *event)
 {
-    for (const StandardBinding &binding : standardBindings)
-        if (event->matches(binding.key))
+    for (const Binding &binding : bindings)
+        if (matches(binding, event))
             return binding.action;
-    const Qt::KeyboardModifiers modifiers = event->modifiers();
-    switch (event->key()) {
-    case Qt::Key_Backspace:
-        // With Control and any other modifier a word goes, with Shift or none a character.
-        return modifiers & Qt::ControlModifier ? FieldAction::DeleteWordBackward : FieldAction::Backspace;
-    case Qt::Key_Enter:
-    case Qt::Key_Return:
-        return FieldAction::Return;
-    default:
-        return FieldAction::None;
-    }
+    return FieldAction::None;
 }
 
 bool typesText(const QKeyEvent *event)

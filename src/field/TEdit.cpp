@@ -102,12 +102,9 @@ void TEdit::show(const FieldChange &change)
             QAccessible::updateAccessibility(&inserted);
         }
     }
-    if (change.cursorMoved(editing_.cursor())) {
-        if (!editing_.hasSelection()) {
-            QAccessibleTextCursorEvent moved(this, editing_.cursor());
-            QAccessible::updateAccessibility(&moved);
-        }
-        emit cursorPositionChanged(change.cursorFrom, editing_.cursor());
+    if (change.cursorMoved(editing_.cursor()) && !editing_.hasSelection()) {
+        QAccessibleTextCursorEvent moved(this, editing_.cursor());
+        QAccessible::updateAccessibility(&moved);
     }
     if (change.selectionChanges > 0) {
         setCursorShown(cursorBlinks());
@@ -119,17 +116,14 @@ void TEdit::show(const FieldChange &change)
     }
     if (change.textChanged) {
         emit textChanged(editing_.text());
-        if (change.edited) {
-            editedSinceFinished_ = true;
+        if (change.edited)
             emit textEdited(editing_.text());
-        }
     }
 }
 
 void TEdit::setText(const QString &text)
 {
     resetInputMethod();
-    editedSinceFinished_ = false;
     edit([&](FieldEditing &editing) { editing.setText(text); });
 }
 
@@ -170,12 +164,6 @@ void TEdit::replace(qsizetype start, qsizetype end, const QString &text)
         editing.commitPreedit();
         editing.replace(start, end, text);
     });
-}
-
-void TEdit::clear()
-{
-    resetInputMethod();
-    edit([](FieldEditing &editing) { editing.clear(); });
 }
 
 void TEdit::selectAll()
@@ -304,11 +292,8 @@ void TEdit::keyPressEvent(QKeyEvent *event)
     const FieldAction action = fieldActionFor(event);
     switch (action) {
     case FieldAction::Return:
-        // Enter is the window's: the field only tells of it.
+        // Enter is the window's.
         event->ignore();
-        emit returnPressed();
-        editedSinceFinished_ = false;
-        emit editingFinished();
         return;
     case FieldAction::Cut: cut(); break;
     case FieldAction::Copy: copy(); break;
@@ -706,13 +691,6 @@ void TEdit::focusOutEvent(QFocusEvent *event)
     focused_ = false;
     setCursorShown(false);
     restartBlinking();
-    // Not while the field's own context menu has the focus.
-    const QWidget *popup = QApplication::activePopupWidget();
-    const bool ownMenu = reason == Qt::PopupFocusReason && popup && popup->parentWidget() == this;
-    if (!ownMenu && editedSinceFinished_) {
-        editedSinceFinished_ = false;
-        emit editingFinished();
-    }
     QWidget::focusOutEvent(event);
 }
 

@@ -67,7 +67,6 @@ public:
 
 public slots:
     void setText(const QString &text);
-    void clear();
     void selectAll();
     void deselect();
     void undo();
@@ -79,10 +78,7 @@ public slots:
 signals:
     void textChanged(const QString &text);
     void textEdited(const QString &text);
-    void cursorPositionChanged(int from, int to);
     void selectionChanged();
-    void returnPressed();
-    void editingFinished();
 
 protected:
     bool event(QEvent *event) override;
@@ -134,7 +130,6 @@ private:
     bool cursorShown_ = false;
     bool blinkOn_ = true;
     bool dropCursor_ = false; // a drag over the field shows where it would drop
-    bool editedSinceFinished_ = false;
     bool focusedByClick_ = false;
     QPoint pressedAt_;
     QPoint doubleClickedAt_;
