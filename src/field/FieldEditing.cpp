@@ -10,15 +10,15 @@
 
 namespace {
 
-// What a word step skips over: a run of spaces, a run of punctuation, or a
-// run of anything else (letters, digits, marks, symbols, emoji, joiners).
-// Each code point has its class: a step forward looks at the first one of
-// the character ahead, a step back at the last one of the character behind.
+// What a word step skips over, code point by code point: a run of spaces,
+// a run of punctuation, or a run of anything else (letters, digits, marks,
+// symbols, emoji, joiners). What the field shows as a space is one.
 enum class WordClass { Space, Punctuation, Word };
 
 WordClass wordClassOf(char32_t point)
 {
-    point = shownUnit(char16_t(point)) == u' ' && point < 0x10000 ? U' ' : point;
+    if (point < 0x10000 && shownUnit(char16_t(point)) == u' ')
+        return WordClass::Space;
     if (QChar::isSpace(point))
         return WordClass::Space;
     if (QChar::isPunct(point) && point != U'_')
@@ -43,7 +43,7 @@ WordClass classBehind(const QString &text, int position)
 }
 
 // One code point on or back: a word step goes by code points, as the
-// desktop's fields go, and what it finds is then kept to whole characters.
+// desktop's fields go, and where it ends is then kept to whole characters.
 int codePointAfter(const QString &text, int position)
 {
     return position + 1 + int(text[position].isHighSurrogate() && position + 1 < text.size()
@@ -148,10 +148,12 @@ void FieldEditing::setSelection(qsizetype start, qsizetype length)
     const int from = clampToText(start);
     const int to = clampToText(start + std::clamp<qsizetype>(length, -start, text_.size() - start));
     const int oldStart = selectionStart(), oldEnd = selectionEnd();
-    if (to != cursor_ || from != anchor_)
+    const bool moved = to != cursor_ || from != anchor_;
+    if (moved)
         closeStep();
     setCursorAndAnchor(to, from);
-    if (selectionStart() != oldStart || selectionEnd() != oldEnd)
+    // Told when what is selected changes, or which end the cursor is at.
+    if (selectionStart() != oldStart || selectionEnd() != oldEnd || (hasSelection() && moved))
         ++change_.selectionChanges;
 }
 
@@ -246,12 +248,13 @@ int FieldEditing::previousWord(int position) const
 // else a new one, which drops the steps that were undone.
 FieldEditing::Step &FieldEditing::stepFor(Kind kind)
 {
-    if (open_ && done_ == steps_.size() && !steps_.empty() && steps_.back().kind == kind)
-        return steps_.back();
+    const bool grows = open_ && done_ > 0 && steps_[done_ - 1].kind == kind;
     while (steps_.size() > done_) {
         historyUnits_ -= steps_.back().units();
         steps_.pop_back();
     }
+    if (grows)
+        return steps_.back();
     steps_.push_back({{}, anchor_, cursor_, anchor_, cursor_, kind});
     ++done_;
     open_ = true;
@@ -485,6 +488,14 @@ void FieldEditing::undo()
         applyRecord(*record, false);
     setCursorAndAnchor(step.cursorBefore, step.anchorBefore);
     noteEdit();
+    // Typing where the typing before it ended goes on that step, as if what
+    // was undone had never been.
+    if (done_ > 0) {
+        const Step &before = steps_[done_ - 1];
+        const Record &last = before.records.back();
+        open_ = before.kind == Kind::Typing && last.inserted && !hasSelection()
+                && last.position + last.text.size() == cursor_;
+    }
 }
 
 void FieldEditing::redo()
@@ -517,13 +528,15 @@ void FieldEditing::commit(const QString &text, qsizetype replacementStart, qsize
             insert(text);
         return;
     }
-    // The selection goes first, as a step of its own; the stretch to replace
-    // is counted from where that leaves the cursor.
+    // The selection goes first, and the stretch to replace is counted from
+    // where that leaves the cursor; text put in beside it goes on the same
+    // step, a stretch replaced is a step of its own.
     const bool hadSelection = hasSelection();
     if (hadSelection) {
         closeStep();
         removeSelection();
-        closeStep();
+        if (replacementLength > 0)
+            closeStep();
     }
     // In units, as input methods count: clamped to the text, and never
     // between the two halves of a surrogate pair.
@@ -541,7 +554,10 @@ void FieldEditing::commit(const QString &text, qsizetype replacementStart, qsize
         setCursorAndAnchor(clampToText(start), characterEndAtOrAfter(end));
         removeRange(start, end, Kind::Typing);
     }
-    // Text put in beside the cursor is typing, and goes on the typing's step.
+    // Text put in beside the cursor is typing, and goes on the typing's step;
+    // a step it begins is undone with the cursor where the text went in.
+    const int at = clampToText(start);
+    setCursorAndAnchor(at, at);
     insertAt(start, fitted, Kind::Typing);
     // The stretch may have ended inside a character: the cursor goes after the whole of it.
     const int settled = characterEndAtOrAfter(cursor_);

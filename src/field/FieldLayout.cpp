@@ -311,9 +311,12 @@ int FieldLayout::xToCursor(qreal x, QTextLine::CursorPosition how) const
     const qreal local = x - pieces_[piece].x;
     const int length = lineLength(piece);
     int position = line.xToCursor(local, how);
-    if (position < 0 || position > length) {
+    if (position >= length && position <= layout.text().size()) {
+        // On the character laid out after the piece for kerning: the piece's end.
+        position = length;
+    } else if (position < 0 || position > length) {
         // Over a mark at a piece's end the toolkit can answer a position past
-        // the piece, far from the point: the piece's nearest position it is.
+        // its line, far from the point: the piece's nearest position it is.
         const auto distance = [&](int at) { return std::abs(line.cursorToX(at) - local); };
         position = 0;
         for (int at = layout.nextCursorPosition(0); at <= length && at > position; at = layout.nextCursorPosition(at))
