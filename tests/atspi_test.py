@@ -223,6 +223,20 @@ def check_hostile_callers(field, label_shows):
         reset()
     timed("setTextContents", editable.setTextContents, "a" * 40000)
     assert text.characterCount == maximum, f"40000 letters set: {text.characterCount} kept"
+
+    # Where a character shows follows the scrolled line: with the caret at the
+    # end of a long text, the last character is inside the field and the
+    # first far to its left; at the start, the other way round.
+    box = field.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    for caret, shown, hidden in ((maximum, maximum - 1, 0), (0, 0, maximum - 1)):
+        text.setCaretOffset(caret)
+        wait_for(f"the caret at {caret}", lambda: text.caretOffset == caret, seconds=10)
+
+        def inside(offset):
+            x, y, width, height = text.getCharacterExtents(offset, pyatspi.DESKTOP_COORDS)
+            return box.x <= x and x + width <= box.x + box.width and box.y <= y <= box.y + box.height
+        wait_for(f"character {shown} in view", lambda: inside(shown), seconds=10)
+        assert not inside(hidden), f"character {hidden} is said to show with the caret at {caret}"
     reset()
     wait_for("the label's count", lambda: label_shows("Длина строки=23"), seconds=10)
     print(f"every Text and EditableText call answered; the slowest took {slowest[0] * 1000:.0f} ms: {slowest[1]}")
