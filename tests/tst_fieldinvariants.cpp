@@ -9,7 +9,7 @@
 // that still fails; FIELD_INVARIANTS_SEED and FIELD_INVARIANTS_STEPS replay
 // one session or run a long soak.
 #include "ShownText.h"
-#include "Shrink.h"
+#include "RandomSessions.h"
 #include "TEdit.h"
 #include "TForm.h"
 
@@ -259,17 +259,7 @@ private slots:
 
 void TestFieldInvariants::holdsUnderOutsideInput_data()
 {
-    QTest::addColumn<quint32>("seed");
-    QTest::addColumn<int>("count");
-    const int count = qEnvironmentVariableIsSet("FIELD_INVARIANTS_STEPS")
-                          ? qEnvironmentVariableIntValue("FIELD_INVARIANTS_STEPS") : 250;
-    if (qEnvironmentVariableIsSet("FIELD_INVARIANTS_SEED")) {
-        const quint32 seed = qEnvironmentVariable("FIELD_INVARIANTS_SEED").toUInt();
-        QTest::addRow("seed %u", seed) << seed << count;
-        return;
-    }
-    for (quint32 seed = 1; seed <= 12; ++seed)
-        QTest::addRow("seed %u", seed) << seed << count;
+    addSessionRows("FIELD_INVARIANTS_SEED", "FIELD_INVARIANTS_STEPS", 250, 12);
 }
 
 void TestFieldInvariants::holdsUnderOutsideInput()

@@ -6,7 +6,7 @@
 // of actions that still fails; FIELD_PARITY_SEED and FIELD_PARITY_ACTIONS
 // replay one session or run a long soak.
 #include "ShownText.h"
-#include "Shrink.h"
+#include "RandomSessions.h"
 #include "TEdit.h"
 #include "TForm.h"
 
@@ -429,17 +429,7 @@ private slots:
 
 void TestFieldParity::sameAsToolkitField_data()
 {
-    QTest::addColumn<quint32>("seed");
-    QTest::addColumn<int>("count");
-    const int count = qEnvironmentVariableIsSet("FIELD_PARITY_ACTIONS")
-                          ? qEnvironmentVariableIntValue("FIELD_PARITY_ACTIONS") : 400;
-    if (qEnvironmentVariableIsSet("FIELD_PARITY_SEED")) {
-        const quint32 seed = qEnvironmentVariable("FIELD_PARITY_SEED").toUInt();
-        QTest::addRow("seed %u", seed) << seed << count;
-        return;
-    }
-    for (quint32 seed = 1; seed <= 16; ++seed)
-        QTest::addRow("seed %u", seed) << seed << count;
+    addSessionRows("FIELD_PARITY_SEED", "FIELD_PARITY_ACTIONS", 400, 16);
 }
 
 void TestFieldParity::sameAsToolkitField()

@@ -16,7 +16,7 @@
 #include <QWindow>
 
 #include "ReferenceCount.h"
-#include "Shrink.h"
+#include "RandomSessions.h"
 
 namespace {
 
@@ -406,17 +406,7 @@ private slots:
 
 void TestRandomSession::sessionKeepsItsRules_data()
 {
-    QTest::addColumn<quint32>("seed");
-    QTest::addColumn<int>("count");
-    const int count = qEnvironmentVariableIsSet("RANDOM_SESSION_ACTIONS")
-                          ? qEnvironmentVariableIntValue("RANDOM_SESSION_ACTIONS") : 1500;
-    if (qEnvironmentVariableIsSet("RANDOM_SESSION_SEED")) {
-        const quint32 seed = qEnvironmentVariable("RANDOM_SESSION_SEED").toUInt();
-        QTest::addRow("seed %u", seed) << seed << count;
-        return;
-    }
-    for (quint32 seed = 1; seed <= 20; ++seed)
-        QTest::addRow("seed %u", seed) << seed << count;
+    addSessionRows("RANDOM_SESSION_SEED", "RANDOM_SESSION_ACTIONS", 1500, 20);
 }
 
 void TestRandomSession::sessionKeepsItsRules()
