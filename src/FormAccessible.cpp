@@ -24,6 +24,11 @@ FormAccessible::FormAccessible(QWidget *form)
 {
 }
 
+QAccessible::Role FormAccessible::role() const
+{
+    return roleOf(widget());
+}
+
 QAccessible::State FormAccessible::state() const
 {
     QAccessible::State state = QAccessibleWidget::state();

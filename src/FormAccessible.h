@@ -9,6 +9,9 @@ class FormAccessible : public QAccessibleWidget
 public:
     explicit FormAccessible(QWidget *form);
 
+    // Asked anew each time: the toolkit may describe a window before its
+    // kind (a tool window, a dialog) is set.
+    QAccessible::Role role() const override;
     QAccessible::State state() const override;
 
     // Makes the toolkit describe every window of the program by this class.

@@ -101,9 +101,10 @@ def check_parents(log):
     log.seek(0)
     titles, parents = {}, set()
     for line in log.read().decode(errors="replace").splitlines():
-        if match := re.search(r"-> xdg_toplevel@(\d+)\.set_title\(\"(.*)\"\)", line):
+        # Objects are written xdg_toplevel@15 by Debian 12's Wayland library, xdg_toplevel#15 by Debian 13's.
+        if match := re.search(r"-> xdg_toplevel[@#](\d+)\.set_title\(\"(.*)\"\)", line):
             titles[match.group(2)] = match.group(1)
-        elif match := re.search(r"-> xdg_toplevel@(\d+)\.set_parent\(xdg_toplevel@(\d+)\)", line):
+        elif match := re.search(r"-> xdg_toplevel[@#](\d+)\.set_parent\(xdg_toplevel[@#](\d+)\)", line):
             parents.add((match.group(1), match.group(2)))
     main = titles.get("Форма 1")
     assert main, f"no toplevel titled Форма 1 among {titles}"
