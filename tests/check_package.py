@@ -75,7 +75,9 @@ def check_lintian(package):
         print("lintian is not installed (debian-packages.txt lists it): skipped")
         sys.exit(SKIPPED)
     # Informational tags are shown too, for the hardening ones among them.
-    result = subprocess.run(["lintian", "--fail-on", "error,warning", "--display-info", str(package)],
+    # Debian 13's lintian refuses to run as root unless told it may; CI runs as root.
+    as_root = ["--allow-root"] if os.geteuid() == 0 else []
+    result = subprocess.run(["lintian", *as_root, "--fail-on", "error,warning", "--display-info", str(package)],
                             capture_output=True, text=True)
     tags = [line for line in result.stdout.splitlines() if re.match(r"^[EWI]: ", line)]
     print("\n".join(tags) or "lintian: no tags")
