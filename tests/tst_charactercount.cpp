@@ -81,6 +81,9 @@ void addJoiningRows()
     QTest::newRow("family") << fromCodePoints({0x1F468, 0x200D, 0x1F469, 0x200D, 0x1F467}) << 1;
     QTest::newRow("flag right after an emoji") << fromCodePoints({0x1F600, 0x1F1F7, 0x1F1FA}) << 2;
     QTest::newRow("Devanagari spacing mark") << QStringLiteral("\u0915\u093F") << 1;
+    // क्ष, a conjunct: one character to Debian 13's ICU 76, by Unicode
+    // 15.1's rule for Indic conjuncts, and to Debian 12's ICU 72 already.
+    QTest::newRow("Devanagari conjunct") << QStringLiteral("\u0915\u094D\u0937") << 1;
     QTest::newRow("Cyrillic with titlo") << QStringLiteral("а\u0483б") << 2;
     QTest::newRow("copyright joined to an emoji") << QStringLiteral("x\u00A9\u200D\u00A9y") << 3;
     QTest::newRow("mark at the very start") << QStringLiteral("\u0301аб") << 3;
