@@ -244,11 +244,19 @@ int FieldEditing::previousWord(int position) const
     return clampToText(wordStartBefore(position));
 }
 
-// The step an edit of `kind` goes into: the open one if it is of that kind,
-// else a new one, which drops the steps that were undone.
+void FieldEditing::closeStep()
+{
+    if (open_ && done_ > 0)
+        steps_[done_ - 1].sealed = true;
+    open_ = false;
+}
+
+// The step an edit of `kind` goes into: the open one if the edit may go on
+// it, else a new one; either way the steps that were undone go.
 FieldEditing::Step &FieldEditing::stepFor(Kind kind)
 {
-    const bool grows = open_ && done_ > 0 && steps_[done_ - 1].kind == kind;
+    const Kind open = done_ > 0 ? steps_[done_ - 1].kind : Kind::Closed;
+    const bool grows = open_ && (open == kind || (open == Kind::Replacing && kind != Kind::Closed));
     while (steps_.size() > done_) {
         historyUnits_ -= steps_.back().units();
         steps_.pop_back();
@@ -356,7 +364,7 @@ void FieldEditing::insert(const QString &text)
     if (hasSelection()) {
         ++change_.selectionChanges;
         closeStep();
-        removeRange(selectionStart(), selectionEnd(), Kind::Typing);
+        removeRange(selectionStart(), selectionEnd(), Kind::Replacing);
     }
     insertAt(cursor_, fitting(text, maxLength_ - length()), Kind::Typing);
 }
@@ -380,8 +388,7 @@ void FieldEditing::removeSelection()
         return;
     ++change_.selectionChanges;
     closeStep();
-    // Typing straight after goes into the same step: typing over a selection.
-    removeRange(selectionStart(), selectionEnd(), Kind::Typing);
+    removeRange(selectionStart(), selectionEnd(), Kind::Replacing);
 }
 
 void FieldEditing::backspace()
@@ -437,10 +444,10 @@ void FieldEditing::deleteWord(int start, int end)
     const bool backward = start < cursor_;
     const int near = clampToText(backward ? start : end), far = cursor_;
     setCursorAndAnchor(backward ? near : characterEndAtOrAfter(end), far);
-    removeRange(start, end, Kind::Typing);
+    removeRange(start, end, Kind::Replacing);
     const int after = clampToText(start);
     setCursorAndAnchor(after, after);
-    finishStep(steps_[done_ - 1], Kind::Typing);
+    finishStep(steps_[done_ - 1], Kind::Replacing);
 }
 
 void FieldEditing::deleteToEnd()
@@ -493,7 +500,7 @@ void FieldEditing::undo()
     if (done_ > 0) {
         const Step &before = steps_[done_ - 1];
         const Record &last = before.records.back();
-        open_ = before.kind == Kind::Typing && last.inserted && !hasSelection()
+        open_ = before.kind == Kind::Typing && !before.sealed && last.inserted && !hasSelection()
                 && last.position + last.text.size() == cursor_;
     }
 }

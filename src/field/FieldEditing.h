@@ -127,7 +127,10 @@ public:
     static constexpr qsizetype maxHistoryUnits = qsizetype(1) << 21;
 
 private:
-    enum class Kind { Typing, Backspace, Delete, Closed };
+    // What a step holds, and so what may go on it: typing, Backspaces or
+    // Deletes in a row; a selection taken out, which what is typed or taken
+    // out straight after joins; or one edit alone.
+    enum class Kind { Typing, Backspace, Delete, Replacing, Closed };
     struct Record
     {
         qsizetype position;
@@ -140,6 +143,7 @@ private:
         int anchorBefore, cursorBefore;
         int anchorAfter, cursorAfter;
         Kind kind;
+        bool sealed = false; // closed by a move or an edit of its own, not by an edit of another kind
         qsizetype units() const;
     };
 
@@ -151,7 +155,7 @@ private:
     int characterEndAtOrAfter(int position) const;
     int clampToText(qsizetype position) const;
     void setCursorAndAnchor(int cursor, int anchor);
-    void closeStep() { open_ = false; }
+    void closeStep();
     Step &stepFor(Kind kind);
     void removeRange(int start, int end, Kind kind);
     void insertAt(int position, const QString &text, Kind kind);
