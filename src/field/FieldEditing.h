@@ -36,9 +36,10 @@ struct FieldChange
 // The history is a list of steps, one per undo; a step holds the stretches
 // of text it inserted or removed, each as one record, and where the cursor
 // and the anchor stood before and after it. Typing, Backspace and Delete
-// each grow the open step while the user goes on doing the same thing where
-// the last one left off, as in every field of the desktop; anything else
-// closes it. The history keeps the newest steps within a fixed bound.
+// each grow the open step while the user goes on doing the same thing, and
+// a selection taken out is joined by what is typed or taken out straight
+// after, as in every field of the desktop; a move or any other edit closes
+// it. The history keeps the newest steps within a fixed bound.
 //
 // Positions given from outside are clamped to the text and moved back to
 // the start of the character (grapheme cluster) they fall in; text never
