@@ -1,0 +1,69 @@
+#!/usr/bin/env bash
+# Runs the README's test command on a fresh minimal Debian system of another release.
+#
+#   scripts/test-on-debian.sh [RELEASE [COMMAND...]]     RELEASE: trixie (default) or bookworm
+#
+# The system is made with mmdebstrap from Debian's own packages, and a clean
+# clone of the last commit runs ./scripts/test.sh (or COMMAND) there as root,
+# with no display and no standard input, as CI runs it. Each run starts from
+# the bare system again; only the bare system's archive and the downloaded
+# packages are kept between runs, under /var/cache/dlina-stroki. Needs root
+# (or sudo) for mmdebstrap, chroot and the mounts.
+set -euo pipefail
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+release=${1:-trixie}
+shift || true
+[ $# -gt 0 ] || set -- ./scripts/test.sh
+case $release in
+    bookworm | trixie) ;;
+    *) echo "test-on-debian: no such release here: $release (bookworm or trixie)" >&2; exit 2 ;;
+esac
+if [ "$(id -u)" -ne 0 ]; then
+    exec sudo "$0" "$release" "$@"
+fi
+
+"$here/scripts/setup.sh" # mmdebstrap among the packages
+
+cache=${DLINA_DEBIAN_CACHE:-/var/cache/dlina-stroki}
+base=$cache/$release-base.tar
+archives=$cache/$release-archives
+mkdir -p "$cache" "$archives"
+# The bare system is made again once a week, so that it carries the release's updates.
+if [ ! -s "$base" ] || [ -n "$(find "$base" -mtime +6)" ]; then
+    echo "== making a minimal Debian $release system =="
+    mmdebstrap --quiet --variant=apt --format=tar --include=git "$release" "$base.new"
+    mv "$base.new" "$base"
+fi
+
+root=$(mktemp -d /var/tmp/dlina-stroki-$release.XXXXXX)
+mounted=()
+cleanup() {
+    for ((i = ${#mounted[@]} - 1; i >= 0; i--)); do
+        umount -R "${mounted[i]}" 2>/dev/null || umount -l "${mounted[i]}" || true
+    done
+    rm -rf --one-file-system "$root"
+}
+trap cleanup EXIT
+mount_in() { # kind target [source]
+    mkdir -p "$root/$2"
+    case $1 in
+        proc) mount -t proc proc "$root/$2" ;;
+        sysfs) mount -t sysfs sysfs "$root/$2" ;;
+        tmpfs) mount -t tmpfs tmpfs "$root/$2" ;;
+        bind) mount --rbind "$3" "$root/$2" && mount --make-rslave "$root/$2" ;;
+    esac
+    mounted+=("$root/$2")
+}
+
+tar -xf "$base" -C "$root"
+cp /etc/resolv.conf "$root/etc/resolv.conf" 2>/dev/null || true
+mount_in proc proc
+mount_in sysfs sys
+mount_in bind dev /dev
+mount_in tmpfs tmp
+mount_in bind var/cache/apt/archives "$archives"
+git clone --quiet "$here" "$root/root/project"
+
+echo "== Debian $release: $* =="
+chroot "$root" /usr/bin/env -i PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
+    HOME=/root LANG=C.UTF-8 CI=true bash -c 'cd /root/project && exec "$@" </dev/null' test-on-debian "$@"
