@@ -176,6 +176,10 @@ void TApplication::Initialize()
                             QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QCoreApplication::installTranslator(toolkitTexts_.get());
 
+    // The toolkit's own windows (the field's context menu, message boxes) in
+    // the windows' font.
+    QApplication::setFont(TForm::defaultFont());
+
     // Screen readers meet the windows and fields as what they are.
     FormAccessible::install();
     installFieldAccessible();

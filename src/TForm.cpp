@@ -6,7 +6,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QEventLoop>
-#include <QFontDatabase>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -36,16 +35,14 @@ TForm::TForm(QWidget *parent)
 
 QFont TForm::defaultFont()
 {
-    // The designed face or, where it is missing, one of about the same widths.
-    // Naming an installed face spares the font system a search for substitutes.
+    // The designed face by its name; where it is missing, the toolkit's font
+    // substitution takes one of the same widths, the same on every system
+    // (fontconfig's own choice for an unknown name differs between releases).
     static const QString family = [] {
-        const QStringList faces = {QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"),
-                                   QStringLiteral("Arimo"), QStringLiteral("Arial")};
-        const QStringList installed = QFontDatabase::families();
-        for (const QString &face : faces)
-            if (installed.contains(face))
-                return face;
-        return faces.first();
+        const QString designed = QStringLiteral("MS Sans Serif");
+        QFont::insertSubstitutions(designed, {QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"),
+                                              QStringLiteral("Arial")});
+        return designed;
     }();
     QFont font(family);
     font.setPixelSize(11);

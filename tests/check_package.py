@@ -1,16 +1,23 @@
 #!/usr/bin/python3
-"""Builds the Debian package from a build tree and checks it, in one of three ways:
+"""Builds the Debian source and binary packages from a source tree with
+dpkg-buildpackage, and checks them:
 
+build         builds them into OUT with scripts/package.sh;
 contents      the program, the desktop entry, the icons, the metainfo, the
-              manual page and the documents at their places, and a desktop
-              entry whose command is the installed program;
-lintian       Debian's own checker finds no error, no warning and no hardening tag;
+              manual page and the documents at their places, a desktop entry
+              whose command is the installed program, and a debug symbols package;
+lintian       Debian's own checker finds no error, no warning and no hardening
+              tag in the source package or the binary packages;
 dependencies  the program from the package, started on an X server, loads
               nothing that its dependencies do not bring, and every dependency
-              brings something it loads (or a library the linker found it needs).
+              brings something it loads (or a library the linker found it needs);
+reproducible  a second build from the same tree, elsewhere, gives byte-identical packages.
 
-Usage: check_package.py MODE BUILD_DIR APP_ID"""
+Usage: check_package.py build OUT SOURCE_DIR
+       check_package.py contents|lintian|dependencies OUT APP_ID
+       check_package.py reproducible OUT SOURCE_DIR"""
 import configparser
+import filecmp
 import os
 import re
 import shutil
@@ -26,12 +33,21 @@ SKIPPED = 77  # what the test runner reads as a skipped test
 ICON_SIZES = (16, 22, 24, 32, 48, 64, 128, 256)
 
 
-def build_package(build_dir, scratch):
-    subprocess.run(["cpack", "-G", "DEB", "--config", str(build_dir / "CPackConfig.cmake"), "-B", str(scratch)],
-                   check=True, stdout=subprocess.DEVNULL)
-    packages = list(scratch.glob("*.deb"))
-    assert len(packages) == 1, f"expected one package, found {packages}"
-    return packages[0]
+def build_packages(source, out):
+    """The project's own packaging script, into OUT."""
+    result = subprocess.run([str(source / "scripts/package.sh"), str(out)], capture_output=True, text=True)
+    assert result.returncode == 0, f"scripts/package.sh failed:\n{result.stderr[-6000:]}"
+    print("made:", *result.stdout.split(), sep="\n  ")
+
+
+def built(out, pattern):
+    found = sorted(out.glob(pattern))
+    assert len(found) == 1, f"expected one {pattern} in {out}, found {[path.name for path in found]}"
+    return found[0]
+
+
+def program_package(out):
+    return built(out, "dlina-stroki_*.deb")
 
 
 def field(package, name):
@@ -69,15 +85,27 @@ def check_contents(package, unpacked, app_id):
     assert "License: Expat" in (unpacked / "usr/share/doc/dlina-stroki/copyright").read_text()
     print(f"{package.name}: program, desktop entry, {len(icons)} icons, metainfo and documents in place")
 
+    out = package.parent
+    debug = built(out, "dlina-stroki-dbgsym_*.*deb")
+    with tempfile.TemporaryDirectory() as symbols:
+        subprocess.run(["dpkg-deb", "-x", str(debug), symbols], check=True)
+        assert list(Path(symbols).glob("usr/lib/debug/.build-id/*/*.debug")), f"{debug.name} holds no symbols"
+    changes = built(out, "*.changes").read_text()
+    for made in (package, debug, built(out, "*.buildinfo"), built(out, "*.dsc")):
+        assert made.name in changes, f"the .changes file does not list {made.name}"
+    print(f"{debug.name}: the program's debug symbols; the .changes lists the packages and the .buildinfo")
 
-def check_lintian(package):
+
+def check_lintian(out):
     if not shutil.which("lintian"):
         print("lintian is not installed (debian-packages.txt lists it): skipped")
         sys.exit(SKIPPED)
     # Informational tags are shown too, for the hardening ones among them.
     # Debian 13's lintian refuses to run as root unless told it may; CI runs as root.
     as_root = ["--allow-root"] if os.geteuid() == 0 else []
-    result = subprocess.run(["lintian", *as_root, "--fail-on", "error,warning", "--display-info", str(package)],
+    # The .changes file names the source package and the binary packages alike.
+    result = subprocess.run(["lintian", *as_root, "--fail-on", "error,warning", "--display-info",
+                             str(built(out, "*.changes"))],
                             capture_output=True, text=True)
     tags = [line for line in result.stdout.splitlines() if re.match(r"^[EWI]: ", line)]
     print("\n".join(tags) or "lintian: no tags")
@@ -195,7 +223,7 @@ def shlibdeps_packages(program):
 
 def check_dependencies(package, unpacked):
     program = unpacked / "usr/bin/dlina-stroki"
-    depends = {group[0] for group in relations(field(package, "Depends"))}
+    groups = relations(field(package, "Depends"))
     owners = {}
     for name in sorted(loaded_files(program, unpacked)):
         owners.setdefault(owner(name), []).append(name)
@@ -204,26 +232,46 @@ def check_dependencies(package, unpacked):
           f"  made on this machine: {unowned}", sep="\n")
 
     found = shlibdeps_packages(program)
-    idle = [name for name in depends if name not in owners and name not in found]
+    # A group of alternatives is used when one of them is.
+    idle = [" | ".join(group) for group in groups if not any(name in owners or name in found for name in group)]
     assert not idle, f"Depends names packages the program does not use: {idle}"
 
+    depends = {name for group in groups for name in group}
     brought = closure(depends) | base_system()
     stray = {pkg: files for pkg, files in owners.items() if pkg not in brought}
     assert not stray, f"the program loads files of packages its dependencies do not bring: {stray}"
-    print(f"Depends: {sorted(depends)}: each used; every loaded file brought by them")
+    print(f"Depends: {field(package, 'Depends')}: each used; every loaded file brought by them")
+
+
+def check_reproducible(out, source):
+    again = out.with_name(out.name + "-again")
+    build_packages(source, again)
+    try:
+        for first in sorted(out.glob("*.*deb")):
+            second = again / first.name
+            assert second.is_file(), f"the second build made no {first.name}"
+            assert filecmp.cmp(first, second, shallow=False), f"{first.name} differs between two builds"
+            print(f"{first.name}: the same bytes from both builds")
+    finally:
+        shutil.rmtree(again)
 
 
 def main():
-    mode, build_dir, app_id = sys.argv[1], Path(sys.argv[2]), sys.argv[3]
+    mode, out = sys.argv[1], Path(sys.argv[2]).resolve()
+    if mode == "build":
+        build_packages(Path(sys.argv[3]).resolve(), out)
+        return
+    if mode == "reproducible":
+        check_reproducible(out, Path(sys.argv[3]).resolve())
+        return
+    package = program_package(out)
     with tempfile.TemporaryDirectory() as scratch:
-        scratch = Path(scratch)
-        package = build_package(build_dir, scratch)
-        unpacked = scratch / "root"
+        unpacked = Path(scratch) / "root"
         subprocess.run(["dpkg-deb", "-x", str(package), str(unpacked)], check=True)
         if mode == "contents":
-            check_contents(package, unpacked, app_id)
+            check_contents(package, unpacked, sys.argv[3])
         elif mode == "lintian":
-            check_lintian(package)
+            check_lintian(out)
         elif mode == "dependencies":
             check_dependencies(package, unpacked)
         else:

@@ -9,6 +9,8 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyleOption>
@@ -91,6 +93,7 @@ private slots:
     void captionIsDrawnWhole_data() { captionFits_data(); }
     void captionIsDrawnWhole();
     void windowsScaleAsAWhole();
+    void toolkitWindowsShareTheFont();
 };
 
 void TestCaptions::captionFits_data()
@@ -208,4 +211,28 @@ void TestCaptions::windowsScaleAsAWhole()
 }
 
 QTEST_MAIN(TestCaptions)
+// The windows the toolkit makes for the program, the field's context menu and
+// an error box, are written in the windows' font too.
+void TestCaptions::toolkitWindowsShareTheFont()
+{
+    ProgramSession session;
+    TEdit *field = nullptr;
+    for (QWidget *window : QApplication::topLevelWidgets())
+        if (!field)
+            field = window->findChild<TEdit *>();
+    QVERIFY(field);
+    const QPoint inside(5, 5);
+    QContextMenuEvent click(QContextMenuEvent::Mouse, inside, field->mapToGlobal(inside));
+    QApplication::sendEvent(field, &click);
+    auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+    QVERIFY(menu);
+    QMessageBox box(QMessageBox::Critical, QStringLiteral("Ошибка"), QStringLiteral("Текст"));
+    for (QWidget *window : {static_cast<QWidget *>(menu), static_cast<QWidget *>(&box)}) {
+        const QFontInfo used(window->font());
+        QCOMPARE(used.family(), QStringLiteral("Liberation Sans"));
+        QCOMPARE(used.pixelSize(), 11);
+    }
+    menu->close();
+}
+
 #include "tst_captions.moc"
