@@ -84,8 +84,8 @@ int main(int argc, char **argv)
         return median(values);
     };
     report("start-up, exec to first paint",
-           {medianOf(program, &Run::wallMicroseconds), medianOf(floor, &Run::wallMicroseconds)}, "us", 1.10,
-           "<= 1.10 x bare program");
+           {medianOf(program, &Run::wallMicroseconds), medianOf(floor, &Run::wallMicroseconds)}, "us", 1.05,
+           "<= 1.05 x bare program");
     report("start-up, peak memory", {medianOf(program, &Run::peakKilobytes), medianOf(floor, &Run::peakKilobytes)},
            "KiB", 1.05, "<= 1.05 x bare program");
     return 0;

@@ -1,16 +1,16 @@
-// The program's icon in each size a desktop may ask for, made from the 32 x 32 picture.
+// The program's icon in each size a desktop may ask for, from the pictures drawn for it.
 #include "IconSizes.h"
 
-QImage iconAtSize(const QImage &icon, int size)
+QImage iconAtSize(const QList<QImage> &pictures, int size)
 {
-    const QImage picture = icon.convertToFormat(QImage::Format_Indexed8);
-    // Whole-number steps make each pixel a square of pixels in its own colour:
-    // the picture's colours stay as they are, with no search for them.
-    if (size % icon.width() == 0)
-        return picture.scaled(size, size, Qt::IgnoreAspectRatio, Qt::FastTransformation);
-    // Other sizes are blended, then brought back to the picture's colours.
-    const QImage blended = icon.convertToFormat(QImage::Format_ARGB32)
-                               .scaled(size, size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    return blended.convertToFormat(QImage::Format_Indexed8, picture.colorTable(),
-                                   Qt::ThresholdDither | Qt::ThresholdAlphaDither);
+    const QImage *best = nullptr;
+    for (const QImage &picture : pictures)
+        if (picture.width() == picture.height() && size % picture.width() == 0
+            && (!best || picture.width() > best->width()))
+            best = &picture;
+    if (!best)
+        return {};
+    // Whole steps keep every pixel sharp and in the picture's own colours.
+    return best->convertToFormat(QImage::Format_Indexed8)
+        .scaled(size, size, Qt::IgnoreAspectRatio, Qt::FastTransformation);
 }

@@ -3,7 +3,7 @@
 
 #include "FieldAccessible.h"
 #include "FormAccessible.h"
-#include "IconSizes.h"
+#include "ProgramIcon.h"
 #include "TForm.h"
 
 #include <QIcon>
@@ -24,9 +24,6 @@
 TApplication *Application = nullptr;
 
 namespace {
-
-// The icon, 32 x 32 pixels in 16 colours, compiled in from its XPM source.
-#include "icon.xpm"
 
 // What the toolkit says while the window system starts is held back: when it
 // cannot start, one line gives its reason instead of the toolkit's messages
@@ -188,11 +185,7 @@ void TApplication::Initialize()
     QApplication::setQuitOnLastWindowClosed(false);
     QGuiApplication::setDesktopFileName(QStringLiteral(APPLICATION_ID));
     // Every window shows the program's icon, in each size a desktop may ask for.
-    const QImage picture(icon);
-    QIcon sizes;
-    for (const int size : iconSizes)
-        sizes.addPixmap(QPixmap::fromImage(iconAtSize(picture, size)));
-    QApplication::setWindowIcon(sizes);
+    QApplication::setWindowIcon(programIcon());
 }
 
 void TApplication::adopt(std::unique_ptr<TForm> form)

@@ -60,6 +60,7 @@ def check_contents(package, unpacked, app_id):
     desktop = unpacked / f"usr/share/applications/{app_id}.desktop"
     metainfo = unpacked / f"usr/share/metainfo/{app_id}.metainfo.xml"
     icons = [unpacked / f"usr/share/icons/hicolor/{size}x{size}/apps/{app_id}.png" for size in ICON_SIZES]
+    icons.append(unpacked / f"usr/share/icons/hicolor/scalable/apps/{app_id}.svg")
     documents = [unpacked / "usr/share/man/man1/dlina-stroki.1.gz",
                  unpacked / "usr/share/doc/dlina-stroki/copyright",
                  unpacked / "usr/share/doc/dlina-stroki/changelog.gz"]
