@@ -28,6 +28,9 @@ cache=${DLINA_DEBIAN_CACHE:-/var/cache/dlina-stroki}
 base=$cache/$release-base.tar
 archives=$cache/$release-archives
 mkdir -p "$cache" "$archives"
+# One run of a release at a time: they share its downloaded packages.
+exec 9>"$cache/$release.lock"
+flock 9
 # The bare system is made again once a week, so that it carries the release's updates.
 if [ ! -s "$base" ] || [ -n "$(find "$base" -mtime +6)" ]; then
     echo "== making a minimal Debian $release system =="
