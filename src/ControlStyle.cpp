@@ -18,10 +18,12 @@ void ControlStyle::drawPrimitive(PrimitiveElement element, const QStyleOption *o
 {
     if (element == PE_FrameGroupBox) {
         // An etched line around the group, below its title, its inside left to the window.
+        // The line's height is counted from the box's own top: the toolkit's
+        // styles differ on where the frame they pass starts (Qt 6.8's starts below the title).
         QRect frame = option->rect.adjusted(0, 0, -1, -1);
         const auto *group = qobject_cast<const QGroupBox *>(widget);
         if (group && !group->title().isEmpty())
-            frame.setTop(frame.top() + 3
+            frame.setTop(group->rect().top() + 3
                          + qMax(option->fontMetrics.height(),
                                 proxy()->pixelMetric(PM_ExclusiveIndicatorHeight, option, widget)));
         qDrawShadeRect(painter, frame, option->palette, true, 1, 0);

@@ -94,6 +94,7 @@ private slots:
     void captionIsDrawnWhole();
     void windowsScaleAsAWhole();
     void toolkitWindowsShareTheFont();
+    void groupFramesClearTheirControls();
 };
 
 void TestCaptions::captionFits_data()
@@ -233,6 +234,37 @@ void TestCaptions::toolkitWindowsShareTheFont()
         QCOMPARE(used.pixelSize(), 11);
     }
     menu->close();
+}
+
+// A group box's line runs between its title and the controls it holds, on
+// every version of the toolkit's style.
+void TestCaptions::groupFramesClearTheirControls()
+{
+    ProgramSession session;
+    int groups = 0;
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        for (QGroupBox *group : window->findChildren<QGroupBox *>()) {
+            if (group->title().isEmpty() || group->children().isEmpty())
+                continue;
+            ++groups;
+            window->ensurePolished();
+            const QImage picture = group->grab().toImage();
+            // Down the box's right part, past its title: the first pixel unlike the background.
+            const int column = picture.width() - 4;
+            const QRgb background = picture.pixel(column, 0);
+            int line = -1;
+            for (int y = 0; y < picture.height() && line < 0; ++y)
+                if (picture.pixel(column, y) != background)
+                    line = y * group->height() / picture.height();
+            QVERIFY2(line >= 0, qPrintable(group->objectName()));
+            QVERIFY2(line >= QFontMetrics(group->font()).height() / 2, qPrintable(group->objectName()));
+            for (QWidget *control : group->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+                QVERIFY2(line < control->geometry().top(),
+                         qPrintable(QStringLiteral("%1: line at %2, %3 at %4").arg(group->objectName()).arg(line)
+                                        .arg(control->objectName()).arg(control->geometry().top())));
+        }
+    }
+    QVERIFY(groups > 0);
 }
 
 #include "tst_captions.moc"
