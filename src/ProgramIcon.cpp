@@ -45,7 +45,7 @@ public:
                 break;
             }
         const QPixmap &picture = read(chosen);
-        if (chosen == side || side > chosen)
+        if (side >= chosen)
             return picture;
         return picture.scaled(side, side, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     }
