@@ -11,8 +11,9 @@
 namespace {
 
 // What a word step skips over, code point by code point: a run of spaces,
-// a run of punctuation, or a run of anything else (letters, digits, marks,
-// symbols, emoji, joiners). What the field shows as a space is one.
+// a run of the ASCII punctuation marks and symbols, or a run of anything else
+// (letters, digits, the underscore, marks, other scripts' punctuation, emoji,
+// joiners), as the desktop's fields step. What the field shows as a space is one.
 enum class WordClass { Space, Punctuation, Word };
 
 WordClass wordClassOf(char32_t point)
@@ -21,7 +22,7 @@ WordClass wordClassOf(char32_t point)
         return WordClass::Space;
     if (QChar::isSpace(point))
         return WordClass::Space;
-    if (QChar::isPunct(point) && point != U'_')
+    if (point > u' ' && point < 0x7F && !QChar::isLetterOrNumber(point) && point != U'_')
         return WordClass::Punctuation;
     return WordClass::Word;
 }
@@ -487,7 +488,8 @@ void FieldEditing::undo()
 {
     if (!canUndo())
         return;
-    closeStep();
+    // The step undone stays unsealed: redone, it may grow again.
+    open_ = false;
     // Told where a selection was there before.
     change_.selectionChanges += int(hasSelection());
     const Step &step = steps_[--done_];
@@ -516,6 +518,10 @@ void FieldEditing::redo()
         applyRecord(record, true);
     setCursorAndAnchor(step.cursorAfter, step.anchorAfter);
     noteEdit();
+    // Typing redone goes on as it went before it was undone.
+    const Record &last = step.records.back();
+    open_ = step.kind == Kind::Typing && !step.sealed && last.inserted && !hasSelection()
+            && last.position + last.text.size() == cursor_;
 }
 
 void FieldEditing::setPreedit(const Preedit &preedit)
