@@ -8,6 +8,8 @@
 #include <QPainter>
 #include <QPalette>
 
+#include <unicode/uchar.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -18,11 +20,49 @@ namespace {
 // hundred pieces.
 constexpr int pieceUnits = 128;
 
-// A place a piece may end: after a space, before a character that stands alone.
-bool mayEndPiece(const QString &text, int position)
+// The code point that starts at `position`, a lone surrogate as itself.
+char32_t codePointAt(QStringView text, int position)
 {
-    return position > 0 && position < text.size() && text[position - 1] == u' ' && text[position] != u' '
-        && standsAlone(text[position].unicode());
+    const QChar unit = text[position];
+    if (unit.isHighSurrogate() && position + 1 < text.size() && text[position + 1].isLowSurrogate())
+        return QChar::surrogateToUcs4(unit, text[position + 1]);
+    return unit.unicode();
+}
+
+// The code point that ends just before `position`.
+char32_t codePointBefore(QStringView text, int position)
+{
+    const QChar unit = text[position - 1];
+    if (unit.isLowSurrogate() && position >= 2 && text[position - 2].isHighSurrogate())
+        return QChar::surrogateToUcs4(text[position - 2], unit);
+    return unit.unicode();
+}
+
+bool isEmoji(char32_t code)
+{
+    return u_hasBinaryProperty(UChar32(code), UCHAR_EXTENDED_PICTOGRAPHIC);
+}
+
+// A place a piece may end, best first: after a space, before a character that stands alone.
+bool endsWord(QStringView text, int position)
+{
+    return text[position - 1] == u' ' && text[position] != u' ' && standsAlone(text[position].unicode());
+}
+
+// Else between two characters that nothing shapes together: where a unit
+// standing alone follows another or a combining mark (the window font forms no
+// ligature, and a mark is placed on its own letter), or before an emoji that
+// no joiner and no prepended mark holds to the character before it. Each is
+// a break between characters by the rules of grapheme clusters, and each is
+// told from the units beside it alone, so that an edit elsewhere never moves it.
+bool endsCharacter(QStringView text, int position)
+{
+    const char16_t before = text[position - 1].unicode(), at = text[position].unicode();
+    if (standsAlone(at) && (standsAlone(before) || isCombiningMark(before)))
+        return true;
+    return before != 0x200D && isEmoji(codePointAt(text, position))
+        && u_getIntPropertyValue(UChar32(codePointBefore(text, position)), UCHAR_GRAPHEME_CLUSTER_BREAK)
+               != U_GCB_PREPEND;
 }
 
 // Units of text[from, to) that make the line be laid out whole: those whose
@@ -36,7 +76,7 @@ int wholeLineUnits(QStringView text, int from, int to)
     int units = 0;
     for (int i = from; i < to; ++i) {
         char32_t code = text[i].unicode();
-        if (code == u'\t' || (code == 0x200D && (i + 1 == text.size() || !text[i + 1].isHighSurrogate()))) {
+        if (code == u'\t' || (code == 0x200D && (i + 1 == text.size() || !isEmoji(codePointAt(text, i + 1))))) {
             ++units;
             continue;
         }
@@ -56,6 +96,42 @@ int wholeLineUnits(QStringView text, int from, int to)
     return units;
 }
 
+// Characters of no script of their own go with the run of a script around them.
+bool joinsAnyScript(QChar::Script script)
+{
+    return script == QChar::Script_Common || script == QChar::Script_Inherited;
+}
+
+// Where the toolkit's line ends the item that holds `position`: the run of one
+// script, the characters of no script after it included, cut every 4096 units
+// from where the run starts.
+int itemEnd(QStringView text, int position)
+{
+    constexpr int itemUnits = 4096;
+    const int length = int(text.size());
+    QChar::Script script = QChar::Script_Common;
+    for (int at = position; at > 0 && joinsAnyScript(script); at -= QChar::requiresSurrogates(codePointBefore(text, at)) ? 2 : 1)
+        script = QChar::script(codePointBefore(text, at));
+    for (int at = position; at < length && joinsAnyScript(script); at += QChar::requiresSurrogates(codePointAt(text, at)) ? 2 : 1)
+        script = QChar::script(codePointAt(text, at));
+    const auto ownScript = [&](char32_t code) {
+        const QChar::Script of = QChar::script(code);
+        return joinsAnyScript(of) || of == script;
+    };
+    // The run starts after the last character of another script, and after
+    // the characters of no script that go with that one.
+    int start = position;
+    while (start > 0 && ownScript(codePointBefore(text, start)))
+        start -= QChar::requiresSurrogates(codePointBefore(text, start)) ? 2 : 1;
+    if (start > 0)
+        while (start < position && joinsAnyScript(QChar::script(codePointAt(text, start))))
+            start += QChar::requiresSurrogates(codePointAt(text, start)) ? 2 : 1;
+    int end = position;
+    while (end < length && ownScript(codePointAt(text, end)))
+        end += QChar::requiresSurrogates(codePointAt(text, end)) ? 2 : 1;
+    return std::min(end, start + (position - start) / itemUnits * itemUnits + itemUnits);
+}
+
 } // namespace
 
 FieldLayout::FieldLayout()
@@ -68,7 +144,8 @@ FieldLayout::~FieldLayout() = default;
 void FieldLayout::setFont(const QFont &font)
 {
     font_ = font;
-    preeditInk_ = QFontMetricsF(font_).boundingRect(preedit_);
+    ink_.setFont(font);
+    preeditInk_ = ink_.of(preedit_);
     layOutAll();
 }
 
@@ -122,7 +199,12 @@ void FieldLayout::relayOut(int from, int oldEnd, int delta)
     // piece's first character lays out the piece before it too.
     while (first > 0 && from <= nextCharacter(raw_, pieces_[first].start))
         --first;
-    const int last = pieceAtPosition(oldEnd);
+    int last = pieceAtPosition(oldEnd);
+    // And a piece is laid out with the character before it, so a change
+    // within a piece's last character lays out the piece after it too.
+    while (last + 1 < int(pieces_.size())
+           && oldEnd + delta > previousCharacter(raw_, pieces_[last + 1].start + delta))
+        ++last;
     std::vector<Piece> pieces = cut(pieces_[first].start, pieces_[last].start + pieces_[last].length + delta);
     const int count = int(pieces.size());
     for (auto after = pieces_.begin() + last + 1; after != pieces_.end(); ++after)
@@ -143,7 +225,7 @@ void FieldLayout::setPreedit(int position, const QString &text, const QList<QTex
     preeditPosition_ = text.isEmpty() ? -1 : position;
     preedit_ = text;
     preeditFormats_ = formats;
-    preeditInk_ = QFontMetricsF(font_).boundingRect(preedit_);
+    preeditInk_ = ink_.of(preedit_);
     preeditWholeUnits_ = wholeLineUnits(preedit_, 0, int(preedit_.size()));
     if (whole_ != (wholeUnits_ + preeditWholeUnits_ > 0)) {
         layOutAll();
@@ -171,9 +253,19 @@ std::vector<FieldLayout::Piece> FieldLayout::cut(int from, int to) const
 {
     std::vector<Piece> pieces;
     for (int start = from;;) {
-        int end = start + pieceUnits;
-        while (end < to && !mayEndPiece(text_, end))
-            ++end;
+        // The first place after a word at least pieceUnits on; where no word
+        // ends within the next pieceUnits, the first place between characters.
+        int end = start + pieceUnits, betweenCharacters = -1;
+        for (; end < to; ++end) {
+            if (endsWord(text_, end))
+                break;
+            if (betweenCharacters < 0 && endsCharacter(text_, end))
+                betweenCharacters = end;
+            if (betweenCharacters >= 0 && end >= start + 2 * pieceUnits) {
+                end = betweenCharacters;
+                break;
+            }
+        }
         end = std::min(end, to);
         Piece piece;
         piece.start = start;
@@ -189,11 +281,14 @@ void FieldLayout::layOut(int index)
 {
     Piece &piece = pieces_[index];
     const int end = piece.start + piece.length;
-    // The character after the piece, whole, for the kerning between the two:
-    // a letter and its marks may be drawn as one glyph, kerned as that glyph.
+    // The characters before and after the piece, whole: what of them reaches
+    // into the piece's stretch is drawn with it, and the kerning between the
+    // piece's last character and the next is kept (a letter and its marks
+    // may be drawn as one glyph, kerned as that glyph).
+    piece.lead = !whole_ && piece.start > 0 ? piece.start - previousCharacter(raw_, piece.start) : 0;
     const bool context = !whole_ && end < text_.size();
     const int contextLength = context ? nextCharacter(raw_, end) - end : 0;
-    const QString text = text_.mid(piece.start, piece.length + contextLength);
+    const QString text = text_.mid(piece.start - piece.lead, piece.lead + piece.length + contextLength);
     if (!piece.layout) {
         piece.layout = std::make_unique<QTextLayout>();
         piece.layout->setCacheEnabled(true);
@@ -208,9 +303,9 @@ void FieldLayout::layOut(int index)
     QList<QTextLayout::FormatRange> formats;
     const bool preedit = !preedit_.isEmpty() && index == preeditPiece();
     if (preedit) {
-        layout.setPreeditArea(preeditPosition_ - piece.start, preedit_);
+        layout.setPreeditArea(preeditPosition_ - piece.start + piece.lead, preedit_);
         for (QTextLayout::FormatRange format : preeditFormats_) {
-            format.start -= piece.start; // no pre-edit text comes before its own piece
+            format.start += piece.lead - piece.start; // no pre-edit text comes before its own piece
             formats.append(format);
         }
     } else {
@@ -221,36 +316,28 @@ void FieldLayout::layOut(int index)
     QTextLine line = layout.createLine();
     layout.endLayout();
     const int length = piece.length + (preedit ? int(preedit_.size()) : 0);
-    piece.width = context ? line.cursorToX(length) : line.naturalTextWidth();
+    piece.leadX = piece.lead ? line.cursorToX(piece.lead) : 0;
+    piece.width = (context ? line.cursorToX(piece.lead + length) : line.naturalTextWidth()) - piece.leadX;
     // Measured on the text as given, controls and all, as the toolkit's
     // field measures it to centre the line.
-    const QRectF ink = piece.length ? QFontMetricsF(font_).boundingRect(raw_.mid(piece.start, piece.length)) : QRectF();
-    piece.inkTop = ink.top();
-    piece.inkBottom = ink.bottom();
+    piece.ink = ink_.of(QStringView(raw_).sliced(piece.start, piece.length));
 }
 
 void FieldLayout::place()
 {
     qreal x = 0;
     ascent_ = descent_ = 0;
-    qreal inkTop = 0, inkBottom = 0;
-    if (preeditInk_.height() > 0) {
-        inkTop = preeditInk_.top();
-        inkBottom = preeditInk_.bottom();
-    }
+    TextInk::Extent ink = preeditInk_;
     for (Piece &piece : pieces_) {
         piece.x = x;
         x += piece.width;
         const QTextLine line = piece.layout->lineAt(0);
         ascent_ = std::max(ascent_, line.ascent());
         descent_ = std::max(descent_, line.descent());
-        if (piece.inkBottom > piece.inkTop) { // a tab alone covers nothing
-            inkTop = std::min(inkTop, piece.inkTop);
-            inkBottom = std::max(inkBottom, piece.inkBottom);
-        }
+        ink.unite(piece.ink);
     }
     width_ = x;
-    inkHeight_ = inkBottom - inkTop;
+    inkHeight_ = ink.covers() ? ink.bottom - ink.top : 0;
 }
 
 int FieldLayout::pieceAtPosition(int position) const
@@ -300,28 +387,43 @@ qreal FieldLayout::cursorToX(int position) const
 {
     const int piece = pieceAtLinePosition(position);
     const int local = std::clamp(position - lineStart(piece), 0, lineLength(piece));
-    return pieces_[piece].x + pieces_[piece].layout->lineAt(0).cursorToX(local);
+    const Piece &at = pieces_[piece];
+    return at.x + at.layout->lineAt(0).cursorToX(at.lead + local) - at.leadX;
 }
 
 int FieldLayout::xToCursor(qreal x, QTextLine::CursorPosition how) const
 {
     const int piece = pieceAtX(x);
-    const QTextLayout &layout = *pieces_[piece].layout;
+    const Piece &at = pieces_[piece];
+    const QTextLayout &layout = *at.layout;
     const QTextLine line = layout.lineAt(0);
-    const qreal local = x - pieces_[piece].x;
+    const qreal local = x - at.x + at.leadX;
     const int length = lineLength(piece);
-    int position = line.xToCursor(local, how);
-    if (position >= length && position <= layout.text().size()) {
+    const int laidOut = int(layout.text().size()) - at.lead; // the piece and the character after it
+    int position = line.xToCursor(local, how) - at.lead;
+    const bool holdsPreedit = !preedit_.isEmpty() && piece == preeditPiece();
+    if (position == laidOut && position > length && !holdsPreedit) {
+        // Over some letters with marks the toolkit answers the end of the
+        // item they stand in, here the end of the character laid out after
+        // the piece: the whole line's item, which goes on past it, it is.
+        int under = 0;
+        for (int next = layout.nextCursorPosition(at.lead); next < at.lead + length && line.cursorToX(next) <= local;
+             next = layout.nextCursorPosition(next))
+            under = next - at.lead;
+        return lineStart(piece) + itemEnd(text_, at.start + under) - at.start;
+    }
+    if (position >= length && position <= laidOut) {
         // On the character laid out after the piece for kerning: the piece's end.
         position = length;
     } else if (position < 0 || position > length) {
         // Over a mark at a piece's end the toolkit can answer a position past
         // its line, far from the point: the piece's nearest position it is.
-        const auto distance = [&](int at) { return std::abs(line.cursorToX(at) - local); };
+        const auto distance = [&](int from) { return std::abs(line.cursorToX(at.lead + from) - local); };
         position = 0;
-        for (int at = layout.nextCursorPosition(0); at <= length && at > position; at = layout.nextCursorPosition(at))
-            if (distance(at) < distance(position))
-                position = at;
+        for (int next = layout.nextCursorPosition(at.lead) - at.lead; next <= length && next > position;
+             next = layout.nextCursorPosition(at.lead + next) - at.lead)
+            if (distance(next) < distance(position))
+                position = next;
     }
     return lineStart(piece) + position;
 }
@@ -329,18 +431,18 @@ int FieldLayout::xToCursor(qreal x, QTextLine::CursorPosition how) const
 // Each piece's line drawn with its baseline on the whole line's.
 QPointF FieldLayout::pieceOrigin(const Piece &piece, QPointF origin) const
 {
-    return origin + QPointF(piece.x, ascent_ - piece.layout->lineAt(0).ascent());
+    return origin + QPointF(piece.x - piece.leadX, ascent_ - piece.layout->lineAt(0).ascent());
 }
 
 void FieldLayout::draw(QPainter *painter, QPointF origin, const QRect &clip, int selectionStart, int selectionEnd,
                        const QPalette &palette) const
 {
     const bool selection = selectionStart < selectionEnd;
-    QTextCharFormat selected;
-    selected.setForeground(palette.brush(QPalette::HighlightedText));
     if (whole_) {
         QList<QTextLayout::FormatRange> selections;
         if (selection) {
+            QTextCharFormat selected;
+            selected.setForeground(palette.brush(QPalette::HighlightedText));
             selected.setBackground(palette.brush(QPalette::Highlight));
             selections.append({selectionStart, selectionEnd - selectionStart, selected});
         }
@@ -354,11 +456,14 @@ void FieldLayout::draw(QPainter *painter, QPointF origin, const QRect &clip, int
         const QRectF band = QRectF(left, origin.y(), right - left, ascent_ + descent_).intersected(QRectF(clip));
         painter->fillRect(band.toAlignedRect(), palette.brush(QPalette::Highlight));
     }
+    QTextCharFormat selected;
+    selected.setForeground(palette.brush(QPalette::HighlightedText));
     const int first = pieceAtX(clip.left() - origin.x()), last = pieceAtX(clip.right() + 1 - origin.x());
     for (int index = first; index <= last; ++index) {
         const Piece &piece = pieces_[index];
         // Neighbouring pieces share the pixel column a boundary falls in out
-        // between them, so that no pixel is drawn twice.
+        // between them, so that no pixel is drawn twice; each draws what of
+        // the characters beside it reaches into its own columns.
         const int left = index == 0 ? clip.left() : int(std::lround(origin.x() + piece.x));
         const int right = index + 1 == int(pieces_.size()) ? clip.right() + 1
                                                            : int(std::lround(origin.x() + piece.x + piece.width));
@@ -369,7 +474,7 @@ void FieldLayout::draw(QPainter *painter, QPointF origin, const QRect &clip, int
         const int start = std::max(selectionStart - lineStart(index), 0);
         const int end = std::min(selectionEnd - lineStart(index), lineLength(index));
         if (selection && start < end)
-            selections.append({start, end - start, selected});
+            selections.append({piece.lead + start, end - start, selected});
         painter->save();
         painter->setClipRect(pieceClip, Qt::IntersectClip);
         piece.layout->draw(painter, pieceOrigin(piece, origin), selections, pieceClip);
@@ -384,6 +489,6 @@ void FieldLayout::drawCursor(QPainter *painter, QPointF origin, int position, in
     // The toolkit stands the cursor on the bottom of the line: the whole
     // line's, not the piece's.
     const QPointF at = pieceOrigin(pieces_[piece], origin) + QPointF(0, descent_ - line.descent());
-    pieces_[piece].layout->drawCursor(painter, at, std::clamp(position - lineStart(piece), 0, lineLength(piece)),
-                                      width);
+    pieces_[piece].layout->drawCursor(
+        painter, at, pieces_[piece].lead + std::clamp(position - lineStart(piece), 0, lineLength(piece)), width);
 }

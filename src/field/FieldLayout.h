@@ -5,6 +5,8 @@
 #include <QString>
 #include <QTextLayout>
 
+#include "TextInk.h"
+
 #include <memory>
 #include <vector>
 
@@ -17,13 +19,14 @@ class QPalette;
 // short text and in the longest.
 //
 // Why the pieces add up to the whole line exactly: a piece ends after a space
-// and before a character that stands alone, and no font draws anything
-// across a space but pair kerning, which the piece keeps by being laid out
-// with the next character after it; each piece draws only its own stretch
-// of the line. Text that runs right to left anywhere, holds a tab or a joiner
-// that joins no emoji is laid out whole, since the direction of every run, a
-// tab's width or the toolkit's answer for a point there depends on the whole
-// line.
+// and before a character that stands alone, or, in a run without spaces,
+// between two characters that no font shapes together; no font draws
+// anything across such a place but pair kerning, which the piece keeps by
+// being laid out with the next character after it; each piece draws only its
+// own stretch of the line. Text that runs right to left anywhere, holds a tab
+// or a joiner that joins no emoji is laid out whole, since the direction of
+// every run, a tab's width or the toolkit's answer for a point there depends
+// on the whole line.
 //
 // Positions count the input method's pre-edit text as part of the line, as
 // the toolkit's line does.
@@ -60,8 +63,9 @@ private:
         int length = 0;
         qreal x = 0;       // where the piece starts on the line
         qreal width = 0;
-        qreal inkTop = 0;  // what its glyphs cover, from the baseline
-        qreal inkBottom = 0;
+        int lead = 0;      // units of the character before it, laid out with it
+        qreal leadX = 0;   // where the piece starts in its own layout
+        TextInk::Extent ink; // what its glyphs cover
         std::unique_ptr<QTextLayout> layout;
     };
 
@@ -88,7 +92,8 @@ private:
     int preeditPosition_ = -1;
     QString preedit_;
     QList<QTextLayout::FormatRange> preeditFormats_;
-    QRectF preeditInk_;
+    TextInk ink_;
+    TextInk::Extent preeditInk_;
     qreal width_ = 0;
     qreal ascent_ = 0;
     qreal descent_ = 0;

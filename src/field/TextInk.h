@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QFont>
+#include <QHash>
+#include <QString>
+#include <QStringView>
+
+#include <array>
+#include <memory>
+
+// How far a text's glyphs reach above and below the baseline, as the font
+// measures its bounding rectangle, found character by character and kept, so
+// that a text is never shaped a second time only to be measured.
+class TextInk
+{
+public:
+    struct Extent
+    {
+        qreal top = 0;    // from the baseline, up is negative
+        qreal bottom = 0;
+        bool covers() const { return bottom > top; } // a tab alone covers nothing
+        void unite(const Extent &other);
+    };
+
+    void setFont(const QFont &font);
+    // The extent of all the text's characters together; nothing for an empty text.
+    Extent of(QStringView text) const;
+
+private:
+    Extent ofCharacter(QStringView character) const;
+
+    QFont font_;
+    // Characters of one unit, the most of every text, in pages of 256 units.
+    struct Known
+    {
+        bool known = false;
+        Extent extent;
+    };
+    using Page = std::array<Known, 256>;
+    mutable std::array<std::unique_ptr<Page>, 256> units_;
+    mutable QHash<QString, Extent> longer_;
+};
