@@ -78,23 +78,3 @@ inline void reportWithin(const QString &figure, const Comparison &result, const 
 {
     printRow(figure, result, unit, result.subject <= limit, goalText);
 }
-
-// The texts measured: Russian prose, and a mix of everything a line can hold.
-inline QString benchmarkText(bool mixed, qsizetype units)
-{
-    const QStringList pieces = mixed
-        ? QStringList{QStringLiteral("Hello, "), QStringLiteral("привет "), QStringLiteral("👍🏽"),
-                      QStringLiteral("🇷🇺"), QStringLiteral(" e\u0301t\u00E9 "), QStringLiteral("中文字 "),
-                      QStringLiteral("ёж "), QStringLiteral("👨‍👩‍👧"), QStringLiteral(" naïve ")}
-        : QStringList{QStringLiteral("Съешь же ещё этих мягких французских булок, да выпей чаю. ")};
-    QString text;
-    for (qsizetype i = 0; text.size() < units; ++i) {
-        const QString &piece = pieces[i % pieces.size()];
-        if (text.size() + piece.size() > units) {
-            text += QString(units - text.size(), u'x'); // never split a character at the end
-            break;
-        }
-        text += piece;
-    }
-    return text;
-}

@@ -2,6 +2,7 @@
 // UTF-16 units and against one pass of ICU's character break iterator.
 #include "CharacterCount.h"
 #include "Measure.h"
+#include "TextKinds.h"
 
 #include <unicode/ubrk.h>
 
@@ -41,8 +42,8 @@ int main(int argc, char **argv)
     UErrorCode status = U_ZERO_ERROR;
     UBreakIterator *breaks = ubrk_open(UBRK_CHARACTER, "", nullptr, 0, &status);
 
-    const QString russian = benchmarkText(false, 32767);
-    const QString mixed = benchmarkText(true, 32767);
+    const QString russian = textOfKind("Russian", 32767);
+    const QString mixed = textOfKind("mixed", 32767);
     if (countCharacters(mixed) != breakIteratorPass(breaks, mixed)) {
         std::fprintf(stderr, "the count disagrees with the break iterator\n");
         return 1;

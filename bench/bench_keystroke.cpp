@@ -2,6 +2,7 @@
 // event, the change handler, the new label and the repaint of what changed,
 // against the same keystroke into a bare QLineEdit without a handler.
 #include "Measure.h"
+#include "TextKinds.h"
 #include "ProgramForms.h"
 #include "MemoryTuning.h"
 #include "TApplication.h"
@@ -91,9 +92,10 @@ int main(int argc, char **argv)
 
     TEdit *field = FormGeneral->EditIn;
     PaintCounter fieldPaints(field), barePaints(&bareField);
-    for (const bool mixed : {false, true}) {
-        for (const qsizetype length : {0, 1000, 32766}) {
-            const QString text = benchmarkText(mixed, length);
+    const std::vector<qsizetype> lengths = quick ? std::vector<qsizetype>{1000} : std::vector<qsizetype>{0, 1000, 32766};
+    for (const TextKind &kind : textKinds()) {
+        for (const qsizetype length : lengths) {
+            const QString text = kind.make(length);
             field->setText(text);
             bareField.setText(text);
             const int rounds = quick ? 3 : length > 10000 ? 101 : 801;
@@ -103,7 +105,7 @@ int main(int argc, char **argv)
                 std::fprintf(stderr, "the label does not show the count\n");
                 return 1;
             }
-            report(QStringLiteral("keystroke, %1 %2").arg(length).arg(mixed ? "mixed" : "Russian"),
+            report(QStringLiteral("keystroke, %1 %2").arg(length).arg(kind.name),
                    {result.subject / 1000, result.floor / 1000}, "us", 1.05, "<= 1.05 x bare field");
         }
     }

@@ -8,6 +8,7 @@
 // blinking.
 #include "CharacterCount.h"
 #include "Measure.h"
+#include "TextKinds.h"
 #include "MemoryTuning.h"
 #include "ProgramForms.h"
 #include "TApplication.h"
@@ -252,7 +253,7 @@ int main(int argc, char **argv)
         Desk desk;
         for (const bool mixed : {false, true}) {
             for (const qsizetype length : {0, 1000, 32766}) {
-                const QString text = benchmarkText(mixed, length);
+                const QString text = textOfKind(mixed ? "mixed" : "Russian", length);
                 onToolkitThread([&] {
                     field->setText(text);
                     field->end(false);

@@ -9,6 +9,7 @@
 #include "RandomSessions.h"
 #include "TEdit.h"
 #include "TForm.h"
+#include "TextKinds.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -68,9 +69,13 @@ const QStringList &pieces()
 }
 
 // A long line of words of every kind, so that the view scrolls and the text
-// is laid out in many pieces.
+// is laid out in many pieces; or a long stretch of one kind of text.
 QString longText(QRandomGenerator &random)
 {
+    if (random.bounded(2)) {
+        const QList<TextKind> &kinds = textKinds();
+        return kinds[random.bounded(int(kinds.size()))].make(random.bounded(200, 1200));
+    }
     static const QStringList words = {QStringLiteral("привет "), QStringLiteral("Hello, "), QStringLiteral("👍🏽 "),
                                       QStringLiteral("中文字 "), QStringLiteral("e\u0301t\u00E9 "),
                                       QStringLiteral("AVATAR "), QStringLiteral("naïve "), QStringLiteral("🇷🇺🇷🇺")};
@@ -473,6 +478,14 @@ void TestFieldParity::drawsAsToolkitField_data()
         << QStringLiteral("Hello, привет 👍🏽 🇷🇺 e\u0301t\u00E9 中文字 ёж 👨‍👩‍👧 naïve ").repeated(6) << 0 << 0;
     QTest::newRow("longer, selected") << QStringLiteral("Съешь же ещё этих мягких французских булок ").repeated(8) << 30
                                       << 200;
+    // Long enough to be laid out in many pieces, shown at the end as after
+    // typing, and selected across most of them.
+    for (const TextKind &kind : textKinds()) {
+        const QString text = kind.make(1500);
+        QTest::addRow("%s, at the end", kind.name) << text << 0 << 0;
+        const int start = nextCharacter(text, 0), end = wholeCharacterStart(text, 1400);
+        QTest::addRow("%s, selected", kind.name) << text << start << end - start;
+    }
 }
 
 void TestFieldParity::drawsAsToolkitField()
