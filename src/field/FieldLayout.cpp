@@ -20,6 +20,11 @@ namespace {
 // hundred pieces.
 constexpr int pieceUnits = 128;
 
+// The toolkit's line puts a tab stop every 80 pixels from its start, and
+// takes a tab to the next stop at least 41/64 pixel on.
+constexpr qreal tabStop = 80;
+constexpr qreal tabNearest = 40.0 / 64;
+
 // The code point that starts at `position`, a lone surrogate as itself.
 char32_t codePointAt(QStringView text, int position)
 {
@@ -67,16 +72,15 @@ bool endsCharacter(QStringView text, int position)
 
 // Units of text[from, to) that make the line be laid out whole: those whose
 // direction is right to left or that can make a run so, since the direction
-// of every run then depends on the whole line; tabs, whose width depends on
-// where on the line they stand; and a joiner that joins no emoji after it,
-// where the toolkit's line answers a point on the emoji with the end of the
-// run, which only the whole line knows.
+// of every run then depends on the whole line; and a joiner that joins no
+// emoji after it, where the toolkit's line answers a point on the emoji with
+// the end of the run, which only the whole line knows.
 int wholeLineUnits(QStringView text, int from, int to)
 {
     int units = 0;
     for (int i = from; i < to; ++i) {
         char32_t code = text[i].unicode();
-        if (code == u'\t' || (code == 0x200D && (i + 1 == text.size() || !isEmoji(codePointAt(text, i + 1))))) {
+        if (code == 0x200D && (i + 1 == text.size() || !isEmoji(codePointAt(text, i + 1)))) {
             ++units;
             continue;
         }
@@ -102,6 +106,33 @@ bool joinsAnyScript(QChar::Script script)
     return script == QChar::Script_Common || script == QChar::Script_Inherited;
 }
 
+// The script the toolkit's line gives the run that holds `position`: that of
+// the nearest character before it with a script of its own, or where there
+// is none, of the first after it.
+QChar::Script runScript(QStringView text, int position)
+{
+    QChar::Script script = QChar::Script_Common;
+    for (int at = position; at > 0 && joinsAnyScript(script);
+         at -= QChar::requiresSurrogates(codePointBefore(text, at)) ? 2 : 1)
+        script = QChar::script(codePointBefore(text, at));
+    for (int at = position; at < text.size() && joinsAnyScript(script);
+         at += QChar::requiresSurrogates(codePointAt(text, at)) ? 2 : 1)
+        script = QChar::script(codePointAt(text, at));
+    return script;
+}
+
+// The script the toolkit's line gives the start of a text: that of its first
+// character with a script of its own.
+QChar::Script firstScript(QStringView text)
+{
+    for (int at = 0; at < text.size(); at += QChar::requiresSurrogates(codePointAt(text, at)) ? 2 : 1) {
+        const QChar::Script script = QChar::script(codePointAt(text, at));
+        if (!joinsAnyScript(script))
+            return script;
+    }
+    return QChar::Script_Common;
+}
+
 // Where the toolkit's line ends the item that holds `position`: the run of one
 // script, the characters of no script after it included, cut every 4096 units
 // from where the run starts.
@@ -109,11 +140,7 @@ int itemEnd(QStringView text, int position)
 {
     constexpr int itemUnits = 4096;
     const int length = int(text.size());
-    QChar::Script script = QChar::Script_Common;
-    for (int at = position; at > 0 && joinsAnyScript(script); at -= QChar::requiresSurrogates(codePointBefore(text, at)) ? 2 : 1)
-        script = QChar::script(codePointBefore(text, at));
-    for (int at = position; at < length && joinsAnyScript(script); at += QChar::requiresSurrogates(codePointAt(text, at)) ? 2 : 1)
-        script = QChar::script(codePointAt(text, at));
+    const QChar::Script script = runScript(text, position);
     const auto ownScript = [&](char32_t code) {
         const QChar::Script of = QChar::script(code);
         return joinsAnyScript(of) || of == script;
@@ -175,7 +202,7 @@ void FieldLayout::setText(const QString &text)
             - wholeLineUnits(raw_, from, std::min(oldEnd + 1, oldLength));
         text_.replace(prefix, oldEnd - prefix, shown(added));
         raw_ = text;
-        if (whole_ || wholeUnits_ + preeditWholeUnits_ > 0)
+        if (whole_ || wantsWhole())
             layOutAll();
         else
             relayOut(prefix, oldEnd, newLength - oldLength);
@@ -214,6 +241,7 @@ void FieldLayout::relayOut(int from, int oldEnd, int delta)
                    std::make_move_iterator(pieces.end()));
     for (int index = first; index < first + count; ++index)
         layOut(index);
+    matchScripts();
     place();
 }
 
@@ -227,7 +255,7 @@ void FieldLayout::setPreedit(int position, const QString &text, const QList<QTex
     preeditFormats_ = formats;
     preeditInk_ = ink_.of(preedit_);
     preeditWholeUnits_ = wholeLineUnits(preedit_, 0, int(preedit_.size()));
-    if (whole_ != (wholeUnits_ + preeditWholeUnits_ > 0)) {
+    if (whole_ != wantsWhole()) {
         layOutAll();
         return;
     }
@@ -240,41 +268,59 @@ void FieldLayout::setPreedit(int position, const QString &text, const QList<QTex
 
 void FieldLayout::layOutAll()
 {
-    whole_ = wholeUnits_ + preeditWholeUnits_ > 0;
+    whole_ = wantsWhole();
     pieces_ = whole_ ? std::vector<Piece>(1) : cut(0, int(text_.size()));
     if (whole_)
         pieces_.front().length = int(text_.size());
     for (int index = 0; index < int(pieces_.size()); ++index)
         layOut(index);
+    matchScripts();
     place();
 }
 
+// A tab is a piece of its own, whose width comes from where it stands.
 std::vector<FieldLayout::Piece> FieldLayout::cut(int from, int to) const
 {
     std::vector<Piece> pieces;
     for (int start = from;;) {
         // The first place after a word at least pieceUnits on; where no word
         // ends within the next pieceUnits, the first place between characters.
-        int end = start + pieceUnits, betweenCharacters = -1;
-        for (; end < to; ++end) {
-            if (endsWord(text_, end))
-                break;
-            if (betweenCharacters < 0 && endsCharacter(text_, end))
-                betweenCharacters = end;
-            if (betweenCharacters >= 0 && end >= start + 2 * pieceUnits) {
-                end = betweenCharacters;
-                break;
+        int end = start + 1, betweenCharacters = -1;
+        if (start < to && text_[start] != u'\t') {
+            for (; end < to && text_[end] != u'\t'; ++end) {
+                if (end < start + pieceUnits)
+                    continue;
+                if (endsWord(text_, end))
+                    break;
+                if (betweenCharacters < 0 && endsCharacter(text_, end))
+                    betweenCharacters = end;
+                if (betweenCharacters >= 0 && end >= start + 2 * pieceUnits) {
+                    end = betweenCharacters;
+                    break;
+                }
             }
         }
         end = std::min(end, to);
         Piece piece;
         piece.start = start;
         piece.length = end - start;
+        piece.tab = !whole_ && piece.length == 1 && text_[start] == u'\t';
         pieces.push_back(std::move(piece));
         if (end >= to)
             return pieces;
         start = end;
     }
+}
+
+// Laid out whole: where the text or the pre-edit text asks for it, where the
+// pre-edit text follows a tab, whose piece holds nothing else, and where it
+// holds a tab, which would be as wide as its piece's own tab stops make it.
+bool FieldLayout::wantsWhole() const
+{
+    return wholeUnits_ + preeditWholeUnits_ > 0
+        || (!preedit_.isEmpty() && preeditPosition_ > 0 && preeditPosition_ <= text_.size()
+            && text_[preeditPosition_ - 1] == u'\t')
+        || preedit_.contains(u'\t');
 }
 
 void FieldLayout::layOut(int index)
@@ -285,10 +331,19 @@ void FieldLayout::layOut(int index)
     // into the piece's stretch is drawn with it, and the kerning between the
     // piece's last character and the next is kept (a letter and its marks
     // may be drawn as one glyph, kerned as that glyph).
-    piece.lead = !whole_ && piece.start > 0 ? piece.start - previousCharacter(raw_, piece.start) : 0;
+    const int lead = !whole_ && piece.start > 0 ? piece.start - previousCharacter(raw_, piece.start) : 0;
     const bool context = !whole_ && end < text_.size();
     const int contextLength = context ? nextCharacter(raw_, end) - end : 0;
-    const QString text = text_.mid(piece.start - piece.lead, piece.lead + piece.length + contextLength);
+    // Led by a letter of the script the line gives the run, where the piece
+    // would take another: the toolkit places and answers points on some
+    // characters by the script of their run.
+    // A zero width space after it keeps what follows from joining it.
+    const QString prefix = piece.prefixScript == QChar::Script_Common
+        ? QString()
+        : QString::fromUcs4(&piece.prefixSample, 1) + QChar(0x200B);
+    piece.prefix = int(prefix.size());
+    piece.lead = piece.prefix + lead;
+    const QString text = prefix + text_.mid(piece.start - lead, lead + piece.length + contextLength);
     if (!piece.layout) {
         piece.layout = std::make_unique<QTextLayout>();
         piece.layout->setCacheEnabled(true);
@@ -317,10 +372,64 @@ void FieldLayout::layOut(int index)
     layout.endLayout();
     const int length = piece.length + (preedit ? int(preedit_.size()) : 0);
     piece.leadX = piece.lead ? line.cursorToX(piece.lead) : 0;
+    piece.ownScript = firstScript(QStringView(text).sliced(prefix.size()));
     piece.width = (context ? line.cursorToX(piece.lead + length) : line.naturalTextWidth()) - piece.leadX;
+    piece.tabWidth = -1; // the line places it
     // Measured on the text as given, controls and all, as the toolkit's
     // field measures it to centre the line.
     piece.ink = ink_.of(QStringView(raw_).sliced(piece.start, piece.length));
+}
+
+// Lays out again each piece whose own text would be given another script
+// than the line gives the run it starts in: that of the last character before
+// it with a script of its own, or at the start of the line, of the first one.
+void FieldLayout::matchScripts()
+{
+    if (whole_)
+        return;
+    const QStringView text(text_);
+    const int length = int(text.size());
+    char32_t first = 0, last = 0;
+    QChar::Script firstOf = QChar::Script_Common, lastOf = QChar::Script_Common;
+    for (int at = 0; at < length && firstOf == QChar::Script_Common; at += QChar::requiresSurrogates(first) ? 2 : 1) {
+        first = codePointAt(text, at);
+        firstOf = joinsAnyScript(QChar::script(first)) ? QChar::Script_Common : QChar::script(first);
+    }
+    int at = 0;
+    for (int index = 0; index < int(pieces_.size()); ++index) {
+        Piece &piece = pieces_[index];
+        const int from = piece.start - (piece.lead - piece.prefix);
+        for (; at < from; at += QChar::requiresSurrogates(codePointAt(text, at)) ? 2 : 1) {
+            const char32_t code = codePointAt(text, at);
+            if (!joinsAnyScript(QChar::script(code))) {
+                last = code;
+                lastOf = QChar::script(code);
+            }
+        }
+        const QChar::Script line = lastOf != QChar::Script_Common ? lastOf : firstOf;
+        const char32_t sample = lastOf != QChar::Script_Common ? last : first;
+        const QChar::Script wanted = piece.ownScript == line ? QChar::Script_Common : line;
+        if (wanted != piece.prefixScript) {
+            piece.prefixScript = wanted;
+            piece.prefixSample = sample;
+            layOut(index);
+        }
+    }
+}
+
+// A tab's piece laid out with its tab as wide as the line makes it, so that
+// the characters beside it, which it draws what reaches into, stand where
+// the line has them.
+void FieldLayout::layOutTab(Piece &piece)
+{
+    QTextLayout &layout = *piece.layout;
+    QTextOption option = layout.textOption();
+    option.setTabs({QTextOption::Tab(piece.leadX + piece.width, QTextOption::LeftTab)});
+    layout.setTextOption(option);
+    layout.beginLayout();
+    layout.createLine();
+    layout.endLayout();
+    piece.tabWidth = piece.width;
 }
 
 void FieldLayout::place()
@@ -330,6 +439,13 @@ void FieldLayout::place()
     TextInk::Extent ink = preeditInk_;
     for (Piece &piece : pieces_) {
         piece.x = x;
+        if (piece.tab) { // on to the next tab stop, as the toolkit's line goes
+            piece.width = (std::floor(x / tabStop) + 1) * tabStop - x;
+            if (piece.width <= tabNearest) // too near: on to the stop after it
+                piece.width += tabStop;
+            if (piece.width != piece.tabWidth)
+                layOutTab(piece);
+        }
         x += piece.width;
         const QTextLine line = piece.layout->lineAt(0);
         ascent_ = std::max(ascent_, line.ascent());
@@ -388,6 +504,8 @@ qreal FieldLayout::cursorToX(int position) const
     const int piece = pieceAtLinePosition(position);
     const int local = std::clamp(position - lineStart(piece), 0, lineLength(piece));
     const Piece &at = pieces_[piece];
+    if (at.tab)
+        return at.x + (local ? at.width : 0);
     return at.x + at.layout->lineAt(0).cursorToX(at.lead + local) - at.leadX;
 }
 
@@ -395,6 +513,8 @@ int FieldLayout::xToCursor(qreal x, QTextLine::CursorPosition how) const
 {
     const int piece = pieceAtX(x);
     const Piece &at = pieces_[piece];
+    if (at.tab)
+        return lineStart(piece) + int(how == QTextLine::CursorBetweenCharacters && x - at.x >= at.width / 2);
     const QTextLayout &layout = *at.layout;
     const QTextLine line = layout.lineAt(0);
     const qreal local = x - at.x + at.leadX;
@@ -403,9 +523,9 @@ int FieldLayout::xToCursor(qreal x, QTextLine::CursorPosition how) const
     int position = line.xToCursor(local, how) - at.lead;
     const bool holdsPreedit = !preedit_.isEmpty() && piece == preeditPiece();
     if (position == laidOut && position > length && !holdsPreedit) {
-        // Over some letters with marks the toolkit answers the end of the
-        // item they stand in, here the end of the character laid out after
-        // the piece: the whole line's item, which goes on past it, it is.
+        // Over some characters of several glyphs the toolkit answers the end
+        // of the item they stand in, here the end of the character laid out
+        // after the piece: the whole line's item, which goes on past it, it is.
         int under = 0;
         for (int next = layout.nextCursorPosition(at.lead); next < at.lead + length && line.cursorToX(next) <= local;
              next = layout.nextCursorPosition(next))
@@ -470,11 +590,15 @@ void FieldLayout::draw(QPainter *painter, QPointF origin, const QRect &clip, int
         const QRect pieceClip = QRect(left, clip.top(), right - left, clip.height()).intersected(clip);
         if (pieceClip.isEmpty())
             continue;
+        // Selected as the line is, the characters beside the piece included,
+        // as what of them reaches into the piece is drawn with it.
         QList<QTextLayout::FormatRange> selections;
-        const int start = std::max(selectionStart - lineStart(index), 0);
-        const int end = std::min(selectionEnd - lineStart(index), lineLength(index));
+        const int laidOutFrom = lineStart(index) - piece.lead;
+        const int laidOut = int(piece.layout->text().size()) + lineLength(index) - piece.length;
+        const int start = std::max(selectionStart - laidOutFrom, 0);
+        const int end = std::min(selectionEnd - laidOutFrom, laidOut);
         if (selection && start < end)
-            selections.append({piece.lead + start, end - start, selected});
+            selections.append({start, end - start, selected});
         painter->save();
         painter->setClipRect(pieceClip, Qt::IntersectClip);
         piece.layout->draw(painter, pieceOrigin(piece, origin), selections, pieceClip);
@@ -489,6 +613,6 @@ void FieldLayout::drawCursor(QPainter *painter, QPointF origin, int position, in
     // The toolkit stands the cursor on the bottom of the line: the whole
     // line's, not the piece's.
     const QPointF at = pieceOrigin(pieces_[piece], origin) + QPointF(0, descent_ - line.descent());
-    pieces_[piece].layout->drawCursor(
-        painter, at, pieces_[piece].lead + std::clamp(position - lineStart(piece), 0, lineLength(piece)), width);
+    const int local = std::clamp(position - lineStart(piece), 0, lineLength(piece));
+    pieces_[piece].layout->drawCursor(painter, at, pieces_[piece].lead + local, width);
 }

@@ -63,17 +63,28 @@ private:
         int length = 0;
         qreal x = 0;       // where the piece starts on the line
         qreal width = 0;
+        bool tab = false;  // a tab alone, as wide as the way to the next tab stop
+        qreal tabWidth = -1; // the width its layout gives the tab
         int lead = 0;      // units of the character before it, laid out with it
+        // A letter laid out before all that, of the script the line gives the
+        // run the piece starts in, where the piece's own text starts another.
+        QChar::Script prefixScript = QChar::Script_Common;
+        char32_t prefixSample = 0;
+        int prefix = 0;    // its units, counted in the lead
+        QChar::Script ownScript = QChar::Script_Common;
         qreal leadX = 0;   // where the piece starts in its own layout
         TextInk::Extent ink; // what its glyphs cover
         std::unique_ptr<QTextLayout> layout;
     };
 
     void layOut(int piece);
+    void layOutTab(Piece &piece);
+    void matchScripts();
     void layOutAll();
     void relayOut(int from, int oldEnd, int delta);
     void place();
     std::vector<Piece> cut(int from, int to) const;
+    bool wantsWhole() const;
     int pieceAtPosition(int position) const;
     int pieceAtX(qreal x) const;
     int pieceAtLinePosition(int position) const;
