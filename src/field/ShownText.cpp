@@ -5,19 +5,42 @@
 
 #include <QTextBoundaryFinder>
 
+#include <unicode/uchar.h>
+
 #include <algorithm>
 
 namespace {
 
+// True where an emoji starts at `at` that nothing before it joins: no joiner
+// and no prepended mark stands before it.
+bool startsLoneEmoji(QStringView text, int at)
+{
+    const char16_t before = text[at - 1].unicode();
+    if (before == 0x200D || text[at].isLowSurrogate())
+        return false;
+    const char32_t code = at + 1 < text.size() && text[at].isHighSurrogate() && text[at + 1].isLowSurrogate()
+        ? QChar::surrogateToUcs4(text[at], text[at + 1])
+        : text[at].unicode();
+    const char32_t previous = QChar::isLowSurrogate(before) && at >= 2 && text[at - 2].isHighSurrogate()
+        ? QChar::surrogateToUcs4(text[at - 2], text[at - 1])
+        : before;
+    return u_hasBinaryProperty(UChar32(code), UCHAR_EXTENDED_PICTOGRAPHIC)
+        && u_getIntPropertyValue(UChar32(previous), UCHAR_GRAPHEME_CLUSTER_BREAK) != U_GCB_PREPEND;
+}
+
 // The nearest position at or before `position` where grapheme clusters are
-// known to break whatever comes before: between two units that each stand
-// alone. Finding clusters from there gives what finding them from the start
-// of the text gives, since no rule carries anything over such a break.
+// known to break whatever comes before: before a unit that stands alone,
+// after another or after a combining mark, or before an emoji that nothing
+// before it joins. Finding clusters from there gives what finding them from
+// the start of the text gives, since no rule carries anything over such a
+// break.
 int safeStart(QStringView text, int position)
 {
-    for (int at = position; at > 0; --at)
-        if (standsAlone(shownUnit(text[at - 1].unicode())) && standsAlone(shownUnit(text[at].unicode())))
+    for (int at = position; at > 0; --at) {
+        const char16_t before = shownUnit(text[at - 1].unicode()), unit = shownUnit(text[at].unicode());
+        if ((standsAlone(unit) && (standsAlone(before) || isCombiningMark(before))) || startsLoneEmoji(text, at))
             return at;
+    }
     return 0;
 }
 
