@@ -5,6 +5,7 @@
 #include "ShownText.h"
 
 #include <QFontMetricsF>
+#include <QImage>
 #include <QPainter>
 #include <QPalette>
 
@@ -70,18 +71,21 @@ bool endsCharacter(QStringView text, int position)
                != U_GCB_PREPEND;
 }
 
-// Units of text[from, to) that make the line be laid out whole: those whose
-// direction is right to left or that can make a run so, since the direction
-// of every run then depends on the whole line; and a joiner that joins no
-// emoji after it, where the toolkit's line answers a point on the emoji with
-// the end of the run, which only the whole line knows.
-int wholeLineUnits(QStringView text, int from, int to)
+// What in text[from, to) bears on how the line may be cut into pieces.
+FieldLayout::Units unitsOf(QStringView text, int from, int to)
 {
-    int units = 0;
+    FieldLayout::Units units;
     for (int i = from; i < to; ++i) {
         char32_t code = text[i].unicode();
+        // A joiner that joins no emoji after it: there the toolkit's line
+        // answers a point on the emoji with the end of the run, which only
+        // the whole line knows.
         if (code == 0x200D && (i + 1 == text.size() || !isEmoji(codePointAt(text, i + 1)))) {
-            ++units;
+            ++units.whole;
+            continue;
+        }
+        if (code == u'\t') {
+            ++units.tabs;
             continue;
         }
         if (QChar::isHighSurrogate(code) && i + 1 < to && text[i + 1].isLowSurrogate()) {
@@ -89,15 +93,32 @@ int wholeLineUnits(QStringView text, int from, int to)
             ++i;
         }
         switch (QChar::direction(code)) {
-        case QChar::DirR: case QChar::DirAL: case QChar::DirAN: case QChar::DirRLE: case QChar::DirRLO:
-        case QChar::DirRLI: case QChar::DirFSI:
-            ++units;
+        case QChar::DirR: case QChar::DirAL: case QChar::DirAN:
+            ++units.rightToLeft;
+            break;
+        // Embeddings, overrides and isolates: the direction of everything
+        // they hold depends on where they start and end.
+        case QChar::DirLRE: case QChar::DirRLE: case QChar::DirLRO: case QChar::DirRLO: case QChar::DirPDF:
+        case QChar::DirLRI: case QChar::DirRLI: case QChar::DirFSI: case QChar::DirPDI:
+            ++units.whole;
             break;
         default:
             break;
         }
+        if (u_getIntPropertyValue(UChar32(code), UCHAR_BIDI_PAIRED_BRACKET_TYPE) != U_BPT_NONE)
+            ++units.brackets;
     }
     return units;
+}
+
+// A letter or digit that runs right to left: it starts a run of its own
+// direction, which ends the run of a script before it.
+bool isRightToLeft(char32_t code)
+{
+    switch (QChar::direction(code)) {
+    case QChar::DirR: case QChar::DirAL: case QChar::DirAN: return true;
+    default: return false;
+    }
 }
 
 // Characters of no script of their own go with the run of a script around them.
@@ -112,7 +133,7 @@ bool joinsAnyScript(QChar::Script script)
 QChar::Script runScript(QStringView text, int position)
 {
     QChar::Script script = QChar::Script_Common;
-    for (int at = position; at > 0 && joinsAnyScript(script);
+    for (int at = position; at > 0 && joinsAnyScript(script) && !isRightToLeft(codePointBefore(text, at));
          at -= QChar::requiresSurrogates(codePointBefore(text, at)) ? 2 : 1)
         script = QChar::script(codePointBefore(text, at));
     for (int at = position; at < text.size() && joinsAnyScript(script);
@@ -134,8 +155,8 @@ QChar::Script firstScript(QStringView text)
 }
 
 // Where the toolkit's line ends the item that holds `position`: the run of one
-// script, the characters of no script after it included, cut every 4096 units
-// from where the run starts.
+// script and one direction, the characters of no script after it included, up
+// to a tab, cut every 4096 units from where the run starts.
 int itemEnd(QStringView text, int position)
 {
     constexpr int itemUnits = 4096;
@@ -143,7 +164,7 @@ int itemEnd(QStringView text, int position)
     const QChar::Script script = runScript(text, position);
     const auto ownScript = [&](char32_t code) {
         const QChar::Script of = QChar::script(code);
-        return joinsAnyScript(of) || of == script;
+        return (joinsAnyScript(of) || of == script) && !isRightToLeft(code) && code != u'\t';
     };
     // The run starts after the last character of another script, and after
     // the characters of no script that go with that one.
@@ -198,11 +219,11 @@ void FieldLayout::setText(const QString &text)
         // Counted from the unit before the change, whose neighbour changed,
         // to the first unit after it, which stands the same in both texts.
         const int from = std::max(prefix - 1, 0), newEnd = newLength - suffix;
-        wholeUnits_ += wholeLineUnits(text, from, std::min(newEnd + 1, newLength))
-            - wholeLineUnits(raw_, from, std::min(oldEnd + 1, oldLength));
+        units_ += unitsOf(text, from, std::min(newEnd + 1, newLength));
+        units_ -= unitsOf(raw_, from, std::min(oldEnd + 1, oldLength));
         text_.replace(prefix, oldEnd - prefix, shown(added));
         raw_ = text;
-        if (whole_ || wantsWhole())
+        if (whole_ || wantsWhole() || bidiCut_ != (units_.rightToLeft > 0))
             layOutAll();
         else
             relayOut(prefix, oldEnd, newLength - oldLength);
@@ -210,7 +231,7 @@ void FieldLayout::setText(const QString &text)
         // Out of memory halfway: start again from an empty line, which the
         // field's own recovery then fills with the text it had.
         raw_ = text_ = QString();
-        wholeUnits_ = 0;
+        units_ = Units();
         layOutAll();
         throw;
     }
@@ -254,7 +275,7 @@ void FieldLayout::setPreedit(int position, const QString &text, const QList<QTex
     preedit_ = text;
     preeditFormats_ = formats;
     preeditInk_ = ink_.of(preedit_);
-    preeditWholeUnits_ = wholeLineUnits(preedit_, 0, int(preedit_.size()));
+    preeditUnits_ = unitsOf(preedit_, 0, int(preedit_.size()));
     if (whole_ != wantsWhole()) {
         layOutAll();
         return;
@@ -269,6 +290,7 @@ void FieldLayout::setPreedit(int position, const QString &text, const QList<QTex
 void FieldLayout::layOutAll()
 {
     whole_ = wantsWhole();
+    bidiCut_ = units_.rightToLeft > 0;
     pieces_ = whole_ ? std::vector<Piece>(1) : cut(0, int(text_.size()));
     if (whole_)
         pieces_.front().length = int(text_.size());
@@ -281,6 +303,7 @@ void FieldLayout::layOutAll()
 // A tab is a piece of its own, whose width comes from where it stands.
 std::vector<FieldLayout::Piece> FieldLayout::cut(int from, int to) const
 {
+    const bool bidiCut = units_.rightToLeft > 0;
     std::vector<Piece> pieces;
     for (int start = from;;) {
         // The first place after a word at least pieceUnits on; where no word
@@ -289,6 +312,8 @@ std::vector<FieldLayout::Piece> FieldLayout::cut(int from, int to) const
         if (start < to && text_[start] != u'\t') {
             for (; end < to && text_[end] != u'\t'; ++end) {
                 if (end < start + pieceUnits)
+                    continue;
+                if (bidiCut && QChar::direction(codePointAt(text_, end)) != QChar::DirL)
                     continue;
                 if (endsWord(text_, end))
                     break;
@@ -312,15 +337,36 @@ std::vector<FieldLayout::Piece> FieldLayout::cut(int from, int to) const
     }
 }
 
-// Laid out whole: where the text or the pre-edit text asks for it, where the
-// pre-edit text follows a tab, whose piece holds nothing else, and where it
-// holds a tab, which would be as wide as its piece's own tab stops make it.
+// Laid out whole: where the text or the pre-edit text asks for it; where the
+// line runs right to left, or holds text that does and a bracket, which pairs
+// with another and takes its direction from both, or a tab, which ends a
+// segment; and where the pre-edit text follows a tab, whose piece holds nothing
+// else, or holds a tab, which would be as wide as its piece's tab stops make it.
+// Else text that runs right to left stands within a piece: each piece starts
+// with a letter that runs left to right, so that every run's direction and
+// every neutral's is found within the piece, as within the whole line.
 bool FieldLayout::wantsWhole() const
 {
-    return wholeUnits_ + preeditWholeUnits_ > 0
+    const bool rightToLeft = units_.rightToLeft + preeditUnits_.rightToLeft > 0;
+    return units_.whole + preeditUnits_.whole > 0
+        || (rightToLeft && (units_.brackets + preeditUnits_.brackets > 0 || units_.tabs > 0 || runsRightToLeft()))
+        || preeditUnits_.rightToLeft > 0
         || (!preedit_.isEmpty() && preeditPosition_ > 0 && preeditPosition_ <= text_.size()
             && text_[preeditPosition_ - 1] == u'\t')
-        || preedit_.contains(u'\t');
+        || preeditUnits_.tabs > 0;
+}
+
+// The line's direction, from its first letter that has one, as the toolkit's line finds it.
+bool FieldLayout::runsRightToLeft() const
+{
+    for (int at = 0; at < text_.size(); at += QChar::requiresSurrogates(codePointAt(text_, at)) ? 2 : 1) {
+        switch (QChar::direction(codePointAt(text_, at))) {
+        case QChar::DirL: return false;
+        case QChar::DirR: case QChar::DirAL: return true;
+        default: break;
+        }
+    }
+    return false;
 }
 
 void FieldLayout::layOut(int index)
@@ -396,19 +442,27 @@ void FieldLayout::matchScripts()
         firstOf = joinsAnyScript(QChar::script(first)) ? QChar::Script_Common : QChar::script(first);
     }
     int at = 0;
+    bool afterRightToLeft = false;
     for (int index = 0; index < int(pieces_.size()); ++index) {
         Piece &piece = pieces_[index];
         const int from = piece.start - (piece.lead - piece.prefix);
         for (; at < from; at += QChar::requiresSurrogates(codePointAt(text, at)) ? 2 : 1) {
             const char32_t code = codePointAt(text, at);
-            if (!joinsAnyScript(QChar::script(code))) {
+            if (isRightToLeft(code)) { // what follows takes the script after it
+                lastOf = QChar::Script_Common;
+                afterRightToLeft = true;
+            } else if (!joinsAnyScript(QChar::script(code))) {
                 last = code;
                 lastOf = QChar::script(code);
             }
         }
-        const QChar::Script line = lastOf != QChar::Script_Common ? lastOf : firstOf;
+        const QChar::Script line = lastOf != QChar::Script_Common ? lastOf
+                                   : afterRightToLeft        ? piece.ownScript
+                                                             : firstOf;
         const char32_t sample = lastOf != QChar::Script_Common ? last : first;
-        const QChar::Script wanted = piece.ownScript == line ? QChar::Script_Common : line;
+        // A letter that runs right to left would start a run of its own: none then.
+        const bool leftToRight = QChar::direction(sample) == QChar::DirL;
+        const QChar::Script wanted = piece.ownScript == line || !leftToRight ? QChar::Script_Common : line;
         if (wanted != piece.prefixScript) {
             piece.prefixScript = wanted;
             piece.prefixSample = sample;
@@ -569,16 +623,19 @@ void FieldLayout::draw(QPainter *painter, QPointF origin, const QRect &clip, int
         pieces_.front().layout->draw(painter, pieceOrigin(pieces_.front(), origin), selections, clip);
         return;
     }
-    if (selection) {
+    const int first = pieceAtX(clip.left() - origin.x()), last = pieceAtX(clip.right() + 1 - origin.x());
+    if (selection && !bidiCut_) {
         // One band the height of the whole line, however tall each piece's own line is.
         // Widened to whole pixels, as the toolkit widens its own.
         const qreal left = origin.x() + cursorToX(selectionStart), right = origin.x() + cursorToX(selectionEnd);
         const QRectF band = QRectF(left, origin.y(), right - left, ascent_ + descent_).intersected(QRectF(clip));
         painter->fillRect(band.toAlignedRect(), palette.brush(QPalette::Highlight));
+    } else if (selection) {
+        for (int index = first; index <= last; ++index)
+            drawSelectionBands(painter, origin, clip, index, selectionStart, selectionEnd, palette);
     }
     QTextCharFormat selected;
     selected.setForeground(palette.brush(QPalette::HighlightedText));
-    const int first = pieceAtX(clip.left() - origin.x()), last = pieceAtX(clip.right() + 1 - origin.x());
     for (int index = first; index <= last; ++index) {
         const Piece &piece = pieces_[index];
         // Neighbouring pieces share the pixel column a boundary falls in out
@@ -603,6 +660,51 @@ void FieldLayout::draw(QPainter *painter, QPointF origin, const QRect &clip, int
         painter->setClipRect(pieceClip, Qt::IntersectClip);
         piece.layout->draw(painter, pieceOrigin(piece, origin), selections, pieceClip);
         painter->restore();
+    }
+}
+
+// Where text running right to left is selected in part, the selection shows
+// in several bands: the columns the piece's own line would fill, found by
+// drawing its selection in one row of pixels, each filled the height of the
+// whole line.
+void FieldLayout::drawSelectionBands(QPainter *painter, QPointF origin, const QRect &clip, int index,
+                                     int selectionStart, int selectionEnd, const QPalette &palette) const
+{
+    const Piece &piece = pieces_[index];
+    const int start = std::max(selectionStart - lineStart(index), 0);
+    const int end = std::min(selectionEnd - lineStart(index), lineLength(index));
+    if (start >= end)
+        return;
+    const QPointF at = pieceOrigin(piece, origin);
+    const int left = int(std::floor(origin.x() + piece.x)) - 1;
+    const int width = int(std::ceil(piece.width)) + 3;
+    QImage row(width, 1, QImage::Format_ARGB32_Premultiplied);
+    // At the resolution of the device the piece is drawn on.
+    row.setDotsPerMeterX(int(std::lround(painter->device()->logicalDpiX() / 0.0254)));
+    row.setDotsPerMeterY(int(std::lround(painter->device()->logicalDpiY() / 0.0254)));
+    row.fill(Qt::transparent);
+    {
+        // The text unselected drawn in no colour, the selected in the band's own.
+        QPainter rowPainter(&row);
+        rowPainter.setPen(QPen(Qt::transparent));
+        QTextCharFormat band;
+        band.setBackground(Qt::black);
+        band.setForeground(Qt::black);
+        const QTextLine line = piece.layout->lineAt(0);
+        piece.layout->draw(&rowPainter, QPointF(at.x() - left, -line.height() / 2), {{piece.lead + start, end - start, band}});
+    }
+    const QRect height = QRectF(0, origin.y(), 1, ascent_ + descent_).toAlignedRect();
+    const auto filled = [&](int column) { return column < width && qAlpha(row.pixel(column, 0)) > 0; };
+    for (int column = 0; column < width;) {
+        if (!filled(column)) {
+            ++column;
+            continue;
+        }
+        const int from = column;
+        while (filled(column))
+            ++column;
+        const QRect bandRect = QRect(left + from, height.top(), column - from, height.height()).intersected(clip);
+        painter->fillRect(bandRect, palette.brush(QPalette::Highlight));
     }
 }
 

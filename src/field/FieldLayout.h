@@ -22,17 +22,41 @@ class QPalette;
 // and before a character that stands alone, or, in a run without spaces,
 // between two characters that no font shapes together; no font draws
 // anything across such a place but pair kerning, which the piece keeps by
-// being laid out with the next character after it; each piece draws only its
-// own stretch of the line. Text that runs right to left anywhere, holds a tab
-// or a joiner that joins no emoji is laid out whole, since the direction of
-// every run, a tab's width or the toolkit's answer for a point there depends
-// on the whole line.
+// being laid out with the next character after it. Each piece draws its own
+// stretch of the line, with what of the characters beside it reaches into it.
+// A tab is a piece of its own, as wide as the way to the next tab stop. In a
+// line that runs left to right, text that runs right to left stands within a
+// piece that starts with a letter running left to right, so that the
+// direction of every run and every neutral is found as in the whole line. A
+// line that runs right to left, holds embeddings or isolates, brackets or tabs
+// beside right-to-left text, or a joiner that joins no emoji is laid out
+// whole, since the direction of its runs or the toolkit's answer for a point
+// there depends on all of it.
 //
 // Positions count the input method's pre-edit text as part of the line, as
 // the toolkit's line does.
 class FieldLayout
 {
 public:
+    // Units of a text that bear on where the line may be cut.
+    struct Units
+    {
+        int whole = 0;       // that make the line be laid out whole
+        int rightToLeft = 0; // letters and digits that run right to left
+        int brackets = 0;    // that pair with another
+        int tabs = 0;
+        Units &operator+=(const Units &other)
+        {
+            whole += other.whole, rightToLeft += other.rightToLeft, brackets += other.brackets, tabs += other.tabs;
+            return *this;
+        }
+        Units &operator-=(const Units &other)
+        {
+            whole -= other.whole, rightToLeft -= other.rightToLeft, brackets -= other.brackets, tabs -= other.tabs;
+            return *this;
+        }
+    };
+
     FieldLayout();
     ~FieldLayout();
 
@@ -80,11 +104,14 @@ private:
     void layOut(int piece);
     void layOutTab(Piece &piece);
     void matchScripts();
+    void drawSelectionBands(QPainter *painter, QPointF origin, const QRect &clip, int index, int selectionStart,
+                            int selectionEnd, const QPalette &palette) const;
     void layOutAll();
     void relayOut(int from, int oldEnd, int delta);
     void place();
     std::vector<Piece> cut(int from, int to) const;
     bool wantsWhole() const;
+    bool runsRightToLeft() const;
     int pieceAtPosition(int position) const;
     int pieceAtX(qreal x) const;
     int pieceAtLinePosition(int position) const;
@@ -96,9 +123,10 @@ private:
     QFont font_;
     QString raw_;         // the text as given
     QString text_;        // as shown
-    bool whole_ = true;   // one piece: see wholeLineUnits()
-    int wholeUnits_ = 0;  // units of the text that make it so
-    int preeditWholeUnits_ = 0; // and of the pre-edit text
+    bool whole_ = true;   // one piece: see wantsWhole()
+    bool bidiCut_ = false; // cut where text that runs right to left may stand within a piece
+    Units units_;         // of the text
+    Units preeditUnits_;  // and of the pre-edit text
     std::vector<Piece> pieces_;
     int preeditPosition_ = -1;
     QString preedit_;
