@@ -98,7 +98,9 @@ int main(int argc, char **argv)
             const QString text = kind.make(length);
             field->setText(text);
             bareField.setText(text);
-            const int rounds = quick ? 3 : length > 10000 ? 101 : 801;
+            // Fewer rounds where the bare field takes long over each.
+            const double probe = keystroke(&bareField, barePaints);
+            const int rounds = quick ? 3 : probe > 5e7 ? 5 : length > 10000 ? 101 : 801;
             const Comparison result = alternate(rounds, [&] { return keystroke(field, fieldPaints); },
                                                 [&] { return keystroke(&bareField, barePaints); });
             if (FormGeneral->LabelOut->text() != QStringLiteral("Длина строки=") + QString::number(countCharacters(text))) {

@@ -1,24 +1,27 @@
-// One keystroke as a user meets it, on a real X server with a window manager
-// that the benchmark starts: from the key press the server receives (XTest) to
-// the first damage of the window that shows the typed character (the Damage
-// extension), that is, until the new text is on the screen. The main window's
-// field, with its change handler and label, against a bare QLineEdit of the
-// same size and font in a window of its own, holding the same text. Then the
-// processor time each takes while it only shows a full field with its cursor
-// blinking.
+// Keys as a user meets them, on a real X server with a window manager that
+// the benchmark starts: from the key press the server receives (XTest) to the
+// first damage of the window that shows what it did (the Damage extension),
+// that is, until the new text is on the screen. For every kind of text, at a
+// thousand units and at the field's longest: a letter typed at the end and in
+// the middle, the whole text pasted into the empty field, and select-all then
+// Backspace; then the processor time while the field only shows the full text
+// with its cursor blinking. The main window's field, with its change handler
+// and label, against a bare QLineEdit of the same size and font in a window
+// of its own, holding the same text.
 #include "CharacterCount.h"
 #include "Measure.h"
-#include "TextKinds.h"
 #include "MemoryTuning.h"
 #include "ProgramForms.h"
+#include "ShownText.h"
 #include "TApplication.h"
+#include "TEdit.h"
+#include "TextKinds.h"
 #include "Unit1.h"
 #include "XDisplay.h"
 
+#include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
-
-#include "TEdit.h"
 #include <QWindow>
 
 #include <xcb/damage.h>
@@ -67,6 +70,8 @@ public:
         activeWindow_ = atom->atom;
         letter_ = keycodeFor(0x0061); // XK_a
         backspace_ = keycodeFor(0xFF08); // XK_BackSpace
+        control_ = keycodeFor(0xFFE3); // XK_Control_L
+        paste_ = keycodeFor(0x0076); // XK_v
     }
     ~Desk() { xcb_disconnect(connection_); }
 
@@ -97,9 +102,11 @@ public:
         xcb_flush(connection_);
     }
 
-    // Nanoseconds from pressing the key to the watched window's first change.
-    double typeLetter() { return press(letter_); }
-    double eraseLetter() { return press(backspace_); }
+    // Nanoseconds from pressing the keys to the watched window's first change.
+    double typeLetter() { return press({letter_}); }
+    double erase() { return press({backspace_}); }
+    double paste() { return press({control_, paste_}); }
+    double selectAll() { return press({control_, letter_}); }
 
 private:
     [[noreturn]] static void fail(const char *why)
@@ -157,16 +164,19 @@ private:
         } while (changed(std::chrono::milliseconds(50)));
     }
 
-    double press(xcb_keycode_t key)
+    // The keys pressed in order and released the other way round, as a chord.
+    double press(std::initializer_list<xcb_keycode_t> keys)
     {
         xcb_damage_subtract(connection_, damage_, XCB_NONE, XCB_NONE);
         xcb_flush(connection_);
         const Clock::time_point start = Clock::now();
-        xcb_test_fake_input(connection_, XCB_KEY_PRESS, key, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
-        xcb_test_fake_input(connection_, XCB_KEY_RELEASE, key, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+        for (const xcb_keycode_t key : keys)
+            xcb_test_fake_input(connection_, XCB_KEY_PRESS, key, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+        for (auto key = std::rbegin(keys); key != std::rend(keys); ++key)
+            xcb_test_fake_input(connection_, XCB_KEY_RELEASE, *key, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
         xcb_flush(connection_);
-        if (!changed(std::chrono::seconds(10)))
-            fail("a keystroke did not change the window within 10 s");
+        if (!changed(std::chrono::seconds(30)))
+            fail("a keystroke did not change the window within 30 s");
         const double elapsed =
             double(std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - start).count());
         settle();
@@ -178,6 +188,8 @@ private:
     xcb_atom_t activeWindow_ = XCB_NONE;
     xcb_keycode_t letter_ = 0;
     xcb_keycode_t backspace_ = 0;
+    xcb_keycode_t control_ = 0;
+    xcb_keycode_t paste_ = 0;
     xcb_damage_damage_t damage_ = 0;
     xcb_window_t window_ = 0;
 };
@@ -247,86 +259,141 @@ int main(int argc, char **argv)
     bareField.setGeometry(FormGeneral->EditIn->geometry());
     bare.show();
 
-    int status = 0;
     TEdit *field = FormGeneral->EditIn;
+    bool failed = false;
     std::thread user([&] {
         Desk desk;
-        for (const bool mixed : {false, true}) {
-            for (const qsizetype length : {0, 1000, 32766}) {
-                const QString text = textOfKind(mixed ? "mixed" : "Russian", length);
-                onToolkitThread([&] {
-                    field->setText(text);
-                    field->end(false);
-                    bareField.setText(text);
-                    bareField.end(false);
-                    return true;
-                });
-                // Each field's keystrokes in blocks, ordered field, bare, bare,
-                // field and so on, so that whatever else the machine does falls
-                // on both alike; each letter typed is erased again.
-                const int blocks = quick ? 1 : 6, perBlock = quick ? 1 : length > 10000 ? 3 : 10;
-                std::vector<double> subjects, floors;
-                for (int block = 0; block < 2 * blocks; ++block) {
-                    const bool subject = (block % 2 == 0) == (block / 2 % 2 == 0);
+        // Samples of `sample` for each field in turn, ordered field, bare,
+        // bare, field and so on, so that whatever else the machine does falls
+        // on both alike; fewer where one takes long.
+        const auto compare = [&](int rounds, const std::function<double(QWidget *)> &sample) {
+            std::vector<double> subjects, floors;
+            for (int round = 0; round < rounds && !failed; ++round) {
+                for (const bool subject : {round % 2 == 0, round % 2 != 0}) {
                     QWidget *measured = subject ? static_cast<QWidget *>(field) : &bareField;
                     if (!focus(desk, measured)) {
                         std::fprintf(stderr, "the window manager did not give the field the focus\n");
-                        status = 1;
+                        failed = true;
                         break;
                     }
                     desk.watch(xcb_window_t(onToolkitThread([&] { return measured->window()->winId(); })));
-                    for (int i = 0; i < perBlock; ++i) {
-                        (subject ? subjects : floors).push_back(desk.typeLetter());
-                        desk.eraseLetter();
-                    }
+                    const double value = sample(measured);
+                    (subject ? subjects : floors).push_back(value);
+                    if (round == 0 && value > 1e9)
+                        rounds = std::min(rounds, 3);
                 }
-                if (status)
+            }
+            return Comparison{median(subjects) / 1e6, median(floors) / 1e6};
+        };
+        const auto setBoth = [&](const QString &text, int cursor) {
+            onToolkitThread([&] {
+                field->setText(text);
+                field->setCursorPosition(cursor);
+                bareField.setText(text);
+                bareField.setCursorPosition(cursor);
+                return true;
+            });
+        };
+        // Runs `work` on the toolkit's thread with the measured field as what it is.
+        const auto withField = [&](QWidget *measured, const auto &work) {
+            onToolkitThread([&] {
+                if (measured == field)
+                    work(*field);
+                else
+                    work(bareField);
+                return true;
+            });
+        };
+        const auto setCursor = [&](QWidget *measured, int position) {
+            withField(measured, [position](auto &edit) { edit.setCursorPosition(position); });
+        };
+        const std::vector<qsizetype> lengths = quick ? std::vector<qsizetype>{1000} : std::vector<qsizetype>{1000, 32766};
+        for (const TextKind &kind : textKinds()) {
+            for (const qsizetype length : lengths) {
+                if (failed)
+                    break;
+                const QString text = kind.make(length);
+                const int end = int(text.size()), middle = wholeCharacterStart(text, end / 2);
+                const bool longest = length == 32766;
+                const int rounds = quick ? 1 : longest ? 7 : 11;
+                const QString of = QStringLiteral("%1 %2").arg(length).arg(kind.name);
+                // Within one frame and a quarter of the bare field's time at the
+                // longest; never slower than the bare field.
+                const auto reportKeys = [&](const QString &figure, const Comparison &result, bool withinFrame) {
+                    if (withinFrame && longest)
+                        printRow(figure, result, "ms", result.subject <= 1000.0 / 60 && result.ratio() <= 0.25,
+                                 "<= 16.7 ms and <= 0.25 x bare field");
+                    else
+                        report(figure, result, "ms", 1.0, "<= 1.00 x bare field");
+                };
+                // A letter typed at `position`, then erased untimed.
+                const auto typeAt = [&](int position) {
+                    return [&, position](QWidget *measured) {
+                        setCursor(measured, position);
+                        const double typed = desk.typeLetter();
+                        desk.erase();
+                        return typed;
+                    };
+                };
+                setBoth(text, end);
+                reportKeys(QStringLiteral("X keystroke at the end, ") + of, compare(rounds, typeAt(end)), true);
+                reportKeys(QStringLiteral("X keystroke in the middle, ") + of, compare(rounds, typeAt(middle)), true);
+                onToolkitThread([&] {
+                    QGuiApplication::clipboard()->setText(text);
+                    return true;
+                });
+                reportKeys(QStringLiteral("X paste into the empty field, ") + of, compare(rounds, [&](QWidget *measured) {
+                               withField(measured, [](auto &edit) { edit.setText(QString()); });
+                               desk.watch(xcb_window_t(onToolkitThread([&] { return measured->window()->winId(); })));
+                               return desk.paste();
+                           }), true);
+                reportKeys(QStringLiteral("X select all, Backspace, ") + of, compare(rounds, [&](QWidget *measured) {
+                               const double selected = desk.selectAll();
+                               const double erased = desk.erase();
+                               withField(measured, [&text](auto &edit) { edit.setText(text); });
+                               return selected + erased;
+                           }), false);
+                if (failed)
                     break;
                 const QString label = onToolkitThread([&] { return FormGeneral->LabelOut->text(); });
                 if (onToolkitThread([&] { return field->text() + bareField.text(); }) != text + text
                     || label != QStringLiteral("Длина строки=%1").arg(countCharacters(text))) {
-                    std::fprintf(stderr, "the keystrokes did not reach the field\n");
-                    status = 1;
+                    std::fprintf(stderr, "the keys did not reach the field\n");
+                    failed = true;
                     break;
                 }
-                const Comparison result{median(subjects) / 1e6, median(floors) / 1e6};
-                const QString figure =
-                    QStringLiteral("X keystroke, %1 %2").arg(length).arg(mixed ? "mixed" : "Russian");
-                if (mixed && length == 32766) {
-                    report(figure, result, "ms", 0.25, "<= 0.25 x bare field");
-                    reportWithin(figure + QStringLiteral(", one frame"), result, "ms", 1000.0 / 60,
-                                 "<= 16.7 ms, a 60 Hz frame");
-                } else
-                    report(figure, result, "ms", 1.0, "<= 1.00 x bare field");
-            }
-            if (status)
-                break;
-        }
-
-        // Idle with the longest mixed text, which the last round left in both fields.
-        onToolkitThread([flashTime] {
-            QApplication::setCursorFlashTime(flashTime);
-            return true;
-        });
-        const auto period = std::chrono::milliseconds(quick ? 1000 : 5000);
-        std::vector<double> subjects, floors;
-        for (int round = 0; round < (quick ? 1 : 3) && !status; ++round) {
-            for (QWidget *measured : {static_cast<QWidget *>(field), static_cast<QWidget *>(&bareField)}) {
-                if (!focus(desk, measured)) {
-                    std::fprintf(stderr, "the window manager did not give the field the focus\n");
-                    status = 1;
-                    break;
+                if (!longest && !quick)
+                    continue;
+                // Idle with the full field, its cursor blinking.
+                onToolkitThread([flashTime] {
+                    QApplication::setCursorFlashTime(flashTime);
+                    return true;
+                });
+                const auto period = std::chrono::milliseconds(quick ? 500 : 3000);
+                std::vector<double> subjects, floors;
+                for (int round = 0; round < (quick ? 1 : 2) && !failed; ++round) {
+                    for (QWidget *measured : {static_cast<QWidget *>(field), static_cast<QWidget *>(&bareField)}) {
+                        if (!focus(desk, measured)) {
+                            std::fprintf(stderr, "the window manager did not give the field the focus\n");
+                            failed = true;
+                            break;
+                        }
+                        std::this_thread::sleep_for(std::chrono::milliseconds(300)); // the focus change painted
+                        (measured == field ? subjects : floors).push_back(busyPercent(period));
+                    }
                 }
-                std::this_thread::sleep_for(std::chrono::milliseconds(300)); // the focus change painted
-                (measured == field ? subjects : floors).push_back(busyPercent(period));
+                onToolkitThread([] {
+                    QApplication::setCursorFlashTime(0);
+                    return true;
+                });
+                if (!failed)
+                    reportWithin(QStringLiteral("X idle, cursor blinking, ") + of, {median(subjects), median(floors)},
+                                 "% of a core", 1.0, "<= 1 % of a core");
             }
         }
-        if (!status)
-            reportWithin(QStringLiteral("idle, 32766 mixed, cursor blinking"), {median(subjects), median(floors)},
-                         "% of a core", 1.0, "<= 1 % of a core");
         QMetaObject::invokeMethod(qApp, [] { QCoreApplication::quit(); }, Qt::QueuedConnection);
     });
     QCoreApplication::exec();
     user.join();
-    return status;
+    return failed ? 1 : 0;
 }
