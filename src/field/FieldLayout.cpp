@@ -372,6 +372,15 @@ bool FieldLayout::runsRightToLeft() const
 void FieldLayout::layOut(int index)
 {
     Piece &piece = pieces_[index];
+    if (piece.tab) { // laid out once the line has placed it: layOutTab()
+        if (!piece.layout)
+            piece.layout = std::make_unique<QTextLayout>();
+        piece.lead = piece.prefix = 0;
+        piece.leadX = 0;
+        piece.tabWidth = -1;
+        piece.ink = TextInk::Extent();
+        return;
+    }
     const int end = piece.start + piece.length;
     // The characters before and after the piece, whole: what of them reaches
     // into the piece's stretch is drawn with it, and the kerning between the
@@ -456,6 +465,8 @@ void FieldLayout::matchScripts()
                 lastOf = QChar::script(code);
             }
         }
+        if (piece.tab) // a tab draws nothing of its own
+            continue;
         const QChar::Script line = lastOf != QChar::Script_Common ? lastOf
                                    : afterRightToLeft        ? piece.ownScript
                                                              : firstOf;
@@ -471,15 +482,23 @@ void FieldLayout::matchScripts()
     }
 }
 
-// A tab's piece laid out with its tab as wide as the line makes it, so that
-// the characters beside it, which it draws what reaches into, stand where
-// the line has them.
+// A tab's piece laid out with its tab as wide as the line makes it and the
+// character after it, which it draws what reaches into the tab's stretch of;
+// the piece before it draws what of its own reaches there.
 void FieldLayout::layOutTab(Piece &piece)
 {
     QTextLayout &layout = *piece.layout;
+    const int end = piece.start + 1;
+    const int contextLength = end < text_.size() ? nextCharacter(raw_, end) - end : 0;
+    layout.setFont(font_);
+    layout.setText(text_.mid(piece.start, 1 + contextLength));
     QTextOption option = layout.textOption();
-    option.setTabs({QTextOption::Tab(piece.leadX + piece.width, QTextOption::LeftTab)});
+    option.setTextDirection(Qt::LayoutDirectionAuto);
+    option.setFlags(QTextOption::IncludeTrailingSpaces);
+    option.setTabs({QTextOption::Tab(piece.width, QTextOption::LeftTab)});
     layout.setTextOption(option);
+    layout.setPreeditArea(-1, QString());
+    layout.setFormats({});
     layout.beginLayout();
     layout.createLine();
     layout.endLayout();
@@ -642,8 +661,12 @@ void FieldLayout::draw(QPainter *painter, QPointF origin, const QRect &clip, int
         // between them, so that no pixel is drawn twice; each draws what of
         // the characters beside it reaches into its own columns.
         const int left = index == 0 ? clip.left() : int(std::lround(origin.x() + piece.x));
-        const int right = index + 1 == int(pieces_.size()) ? clip.right() + 1
-                                                           : int(std::lround(origin.x() + piece.x + piece.width));
+        // Before a tab, which draws nothing, up to the tab's end.
+        const bool beforeTab = index + 1 < int(pieces_.size()) && pieces_[index + 1].tab;
+        const Piece &until = beforeTab ? pieces_[index + 1] : piece;
+        const int right = index + 1 + int(beforeTab) == int(pieces_.size())
+                              ? clip.right() + 1
+                              : int(std::lround(origin.x() + until.x + until.width));
         const QRect pieceClip = QRect(left, clip.top(), right - left, clip.height()).intersected(clip);
         if (pieceClip.isEmpty())
             continue;
