@@ -49,26 +49,10 @@ bool isEmoji(char32_t code)
     return u_hasBinaryProperty(UChar32(code), UCHAR_EXTENDED_PICTOGRAPHIC);
 }
 
-// A place a piece may end, best first: after a space, before a character that stands alone.
+// The best place for a piece to end: after a space, before a character that stands alone.
 bool endsWord(QStringView text, int position)
 {
     return text[position - 1] == u' ' && text[position] != u' ' && standsAlone(text[position].unicode());
-}
-
-// Else between two characters that nothing shapes together: where a unit
-// standing alone follows another or a combining mark (the window font forms no
-// ligature, and a mark is placed on its own letter), or before an emoji that
-// no joiner and no prepended mark holds to the character before it. Each is
-// a break between characters by the rules of grapheme clusters, and each is
-// told from the units beside it alone, so that an edit elsewhere never moves it.
-bool endsCharacter(QStringView text, int position)
-{
-    const char16_t before = text[position - 1].unicode(), at = text[position].unicode();
-    if (standsAlone(at) && (standsAlone(before) || isCombiningMark(before)))
-        return true;
-    return before != 0x200D && isEmoji(codePointAt(text, position))
-        && u_getIntPropertyValue(UChar32(codePointBefore(text, position)), UCHAR_GRAPHEME_CLUSTER_BREAK)
-               != U_GCB_PREPEND;
 }
 
 // What in text[from, to) bears on how the line may be cut into pieces.
@@ -317,7 +301,10 @@ std::vector<FieldLayout::Piece> FieldLayout::cut(int from, int to) const
                     continue;
                 if (endsWord(text_, end))
                     break;
-                if (betweenCharacters < 0 && endsCharacter(text_, end))
+                // Else between two characters that nothing shapes together:
+                // the window font forms no ligature, a mark is placed on its
+                // own letter, and nothing joins an emoji no joiner holds.
+                if (betweenCharacters < 0 && breaksCharacters(text_, end))
                     betweenCharacters = end;
                 if (betweenCharacters >= 0 && end >= start + 2 * pieceUnits) {
                     end = betweenCharacters;
@@ -429,7 +416,6 @@ void FieldLayout::layOut(int index)
     piece.leadX = piece.lead ? line.cursorToX(piece.lead) : 0;
     piece.ownScript = firstScript(QStringView(text).sliced(prefix.size()));
     piece.width = (context ? line.cursorToX(piece.lead + length) : line.naturalTextWidth()) - piece.leadX;
-    piece.tabWidth = -1; // the line places it
     // Measured on the text as given, controls and all, as the toolkit's
     // field measures it to centre the line.
     piece.ink = ink_.of(QStringView(raw_).sliced(piece.start, piece.length));

@@ -29,18 +29,13 @@ bool startsLoneEmoji(QStringView text, int at)
 }
 
 // The nearest position at or before `position` where grapheme clusters are
-// known to break whatever comes before: before a unit that stands alone,
-// after another or after a combining mark, or before an emoji that nothing
-// before it joins. Finding clusters from there gives what finding them from
-// the start of the text gives, since no rule carries anything over such a
-// break.
+// known to break whatever comes before. Finding clusters from there gives
+// what finding them from the start of the text gives.
 int safeStart(QStringView text, int position)
 {
-    for (int at = position; at > 0; --at) {
-        const char16_t before = shownUnit(text[at - 1].unicode()), unit = shownUnit(text[at].unicode());
-        if ((standsAlone(unit) && (standsAlone(before) || isCombiningMark(before))) || startsLoneEmoji(text, at))
+    for (int at = position; at > 0; --at)
+        if (breaksCharacters(text, at))
             return at;
-    }
     return 0;
 }
 
@@ -63,6 +58,12 @@ QString forBreaks(QStringView text, int from, int to)
 }
 
 } // namespace
+
+bool breaksCharacters(QStringView text, int position)
+{
+    const char16_t before = shownUnit(text[position - 1].unicode()), unit = shownUnit(text[position].unicode());
+    return (standsAlone(unit) && (standsAlone(before) || isCombiningMark(before))) || startsLoneEmoji(text, position);
+}
 
 QString shown(QStringView text)
 {

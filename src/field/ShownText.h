@@ -18,5 +18,12 @@ QString shown(QStringView text);
 int nextCharacter(QStringView text, int position);
 int previousCharacter(QStringView text, int position);
 
+// True where characters break at `position` (inside the text) whatever comes
+// before: before a unit that stands alone, after another or after a combining
+// mark, or before an emoji that no joiner and no prepended mark holds to the
+// character before it. No rule of grapheme clusters carries anything over such
+// a break, and it is told from the units beside it alone.
+bool breaksCharacters(QStringView text, int position);
+
 // The last boundary between characters at or before `position`.
 int wholeCharacterStart(QStringView text, int position);
