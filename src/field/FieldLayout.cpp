@@ -26,22 +26,14 @@ constexpr int pieceUnits = 128;
 constexpr qreal tabStop = 80;
 constexpr qreal tabNearest = 40.0 / 64;
 
-// The code point that starts at `position`, a lone surrogate as itself.
-char32_t codePointAt(QStringView text, int position)
+// How each piece is laid out: its direction from its text, as the toolkit's
+// line finds it, and spaces at its end measured.
+QTextOption lineOption()
 {
-    const QChar unit = text[position];
-    if (unit.isHighSurrogate() && position + 1 < text.size() && text[position + 1].isLowSurrogate())
-        return QChar::surrogateToUcs4(unit, text[position + 1]);
-    return unit.unicode();
-}
-
-// The code point that ends just before `position`.
-char32_t codePointBefore(QStringView text, int position)
-{
-    const QChar unit = text[position - 1];
-    if (unit.isLowSurrogate() && position >= 2 && text[position - 2].isHighSurrogate())
-        return QChar::surrogateToUcs4(text[position - 2], unit);
-    return unit.unicode();
+    QTextOption option;
+    option.setTextDirection(Qt::LayoutDirectionAuto);
+    option.setFlags(QTextOption::IncludeTrailingSpaces);
+    return option;
 }
 
 bool isEmoji(char32_t code)
@@ -53,6 +45,16 @@ bool isEmoji(char32_t code)
 bool endsWord(QStringView text, int position)
 {
     return text[position - 1] == u' ' && text[position] != u' ' && standsAlone(text[position].unicode());
+}
+
+// A letter or digit that runs right to left: it starts a run of its own
+// direction, which ends the run of a script before it.
+bool isRightToLeft(char32_t code)
+{
+    switch (QChar::direction(code)) {
+    case QChar::DirR: case QChar::DirAL: case QChar::DirAN: return true;
+    default: return false;
+    }
 }
 
 // What in text[from, to) bears on how the line may be cut into pieces.
@@ -76,10 +78,9 @@ FieldLayout::Units unitsOf(QStringView text, int from, int to)
             code = QChar::surrogateToUcs4(text[i], text[i + 1]);
             ++i;
         }
-        switch (QChar::direction(code)) {
-        case QChar::DirR: case QChar::DirAL: case QChar::DirAN:
+        if (isRightToLeft(code))
             ++units.rightToLeft;
-            break;
+        switch (QChar::direction(code)) {
         // Embeddings, overrides and isolates: the direction of everything
         // they hold depends on where they start and end.
         case QChar::DirLRE: case QChar::DirRLE: case QChar::DirLRO: case QChar::DirRLO: case QChar::DirPDF:
@@ -95,16 +96,6 @@ FieldLayout::Units unitsOf(QStringView text, int from, int to)
     return units;
 }
 
-// A letter or digit that runs right to left: it starts a run of its own
-// direction, which ends the run of a script before it.
-bool isRightToLeft(char32_t code)
-{
-    switch (QChar::direction(code)) {
-    case QChar::DirR: case QChar::DirAL: case QChar::DirAN: return true;
-    default: return false;
-    }
-}
-
 // Characters of no script of their own go with the run of a script around them.
 bool joinsAnyScript(QChar::Script script)
 {
@@ -117,9 +108,9 @@ bool joinsAnyScript(QChar::Script script)
 QChar::Script runScript(QStringView text, int position)
 {
     QChar::Script script = QChar::Script_Common;
-    for (int at = position; at > 0 && joinsAnyScript(script) && !isRightToLeft(codePointBefore(text, at));
-         at -= QChar::requiresSurrogates(codePointBefore(text, at)) ? 2 : 1)
-        script = QChar::script(codePointBefore(text, at));
+    for (int at = position; at > 0 && joinsAnyScript(script) && !isRightToLeft(codePointEndingAt(text, at));
+         at -= QChar::requiresSurrogates(codePointEndingAt(text, at)) ? 2 : 1)
+        script = QChar::script(codePointEndingAt(text, at));
     for (int at = position; at < text.size() && joinsAnyScript(script);
          at += QChar::requiresSurrogates(codePointAt(text, at)) ? 2 : 1)
         script = QChar::script(codePointAt(text, at));
@@ -153,8 +144,8 @@ int itemEnd(QStringView text, int position)
     // The run starts after the last character of another script, and after
     // the characters of no script that go with that one.
     int start = position;
-    while (start > 0 && ownScript(codePointBefore(text, start)))
-        start -= QChar::requiresSurrogates(codePointBefore(text, start)) ? 2 : 1;
+    while (start > 0 && ownScript(codePointEndingAt(text, start)))
+        start -= QChar::requiresSurrogates(codePointEndingAt(text, start)) ? 2 : 1;
     if (start > 0)
         while (start < position && joinsAnyScript(QChar::script(codePointAt(text, start))))
             start += QChar::requiresSurrogates(codePointAt(text, start)) ? 2 : 1;
@@ -393,10 +384,7 @@ void FieldLayout::layOut(int index)
     QTextLayout &layout = *piece.layout;
     layout.setFont(font_);
     layout.setText(text);
-    QTextOption option = layout.textOption();
-    option.setTextDirection(Qt::LayoutDirectionAuto);
-    option.setFlags(QTextOption::IncludeTrailingSpaces);
-    layout.setTextOption(option);
+    layout.setTextOption(lineOption());
     QList<QTextLayout::FormatRange> formats;
     const bool preedit = !preedit_.isEmpty() && index == preeditPiece();
     if (preedit) {
@@ -478,9 +466,7 @@ void FieldLayout::layOutTab(Piece &piece)
     const int contextLength = end < text_.size() ? nextCharacter(raw_, end) - end : 0;
     layout.setFont(font_);
     layout.setText(text_.mid(piece.start, 1 + contextLength));
-    QTextOption option = layout.textOption();
-    option.setTextDirection(Qt::LayoutDirectionAuto);
-    option.setFlags(QTextOption::IncludeTrailingSpaces);
+    QTextOption option = lineOption();
     option.setTabs({QTextOption::Tab(piece.width, QTextOption::LeftTab)});
     layout.setTextOption(option);
     layout.setPreeditArea(-1, QString());

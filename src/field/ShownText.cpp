@@ -15,17 +15,10 @@ namespace {
 // and no prepended mark stands before it.
 bool startsLoneEmoji(QStringView text, int at)
 {
-    const char16_t before = text[at - 1].unicode();
-    if (before == 0x200D || text[at].isLowSurrogate())
+    if (text[at - 1] == QChar(0x200D) || text[at].isLowSurrogate())
         return false;
-    const char32_t code = at + 1 < text.size() && text[at].isHighSurrogate() && text[at + 1].isLowSurrogate()
-        ? QChar::surrogateToUcs4(text[at], text[at + 1])
-        : text[at].unicode();
-    const char32_t previous = QChar::isLowSurrogate(before) && at >= 2 && text[at - 2].isHighSurrogate()
-        ? QChar::surrogateToUcs4(text[at - 2], text[at - 1])
-        : before;
-    return u_hasBinaryProperty(UChar32(code), UCHAR_EXTENDED_PICTOGRAPHIC)
-        && u_getIntPropertyValue(UChar32(previous), UCHAR_GRAPHEME_CLUSTER_BREAK) != U_GCB_PREPEND;
+    return u_hasBinaryProperty(UChar32(codePointAt(text, at)), UCHAR_EXTENDED_PICTOGRAPHIC)
+        && u_getIntPropertyValue(UChar32(codePointEndingAt(text, at)), UCHAR_GRAPHEME_CLUSTER_BREAK) != U_GCB_PREPEND;
 }
 
 // The nearest position at or before `position` where grapheme clusters are
@@ -58,6 +51,22 @@ QString forBreaks(QStringView text, int from, int to)
 }
 
 } // namespace
+
+char32_t codePointAt(QStringView text, int position)
+{
+    const QChar unit = text[position];
+    if (unit.isHighSurrogate() && position + 1 < text.size() && text[position + 1].isLowSurrogate())
+        return QChar::surrogateToUcs4(unit, text[position + 1]);
+    return unit.unicode();
+}
+
+char32_t codePointEndingAt(QStringView text, int position)
+{
+    const QChar unit = text[position - 1];
+    if (unit.isLowSurrogate() && position >= 2 && text[position - 2].isHighSurrogate())
+        return QChar::surrogateToUcs4(text[position - 2], unit);
+    return unit.unicode();
+}
 
 bool breaksCharacters(QStringView text, int position)
 {

@@ -13,6 +13,11 @@ constexpr char16_t shownUnit(char16_t unit)
 
 QString shown(QStringView text);
 
+// The code point that starts at `position`, and the one that ends there; a
+// surrogate half without its partner as itself.
+char32_t codePointAt(QStringView text, int position);
+char32_t codePointEndingAt(QStringView text, int position);
+
 // The boundaries of the character (grapheme cluster of the text as shown)
 // after or before `position`, found by looking only at the text near it.
 int nextCharacter(QStringView text, int position);
