@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QElapsedTimer>
 #include <QInputMethodEvent>
 #include <QLibraryInfo>
 #include <QLineEdit>
@@ -463,28 +464,42 @@ void TestFieldParity::drawsAsToolkitField_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("selectionStart");
     QTest::addColumn<int>("selectionLength");
-    QTest::newRow("empty") << QString() << 0 << 0;
-    QTest::newRow("Latin") << QStringLiteral("Hello, AVATAR") << 0 << 0;
-    QTest::newRow("Cyrillic") << QStringLiteral("Привет, мир") << 0 << 0;
-    QTest::newRow("Cyrillic selected") << QStringLiteral("Привет, мир") << 2 << 5;
-    QTest::newRow("right to left") << QStringLiteral("שלום עולם") << 0 << 0;
-    QTest::newRow("mixed directions") << QStringLiteral("abc שלום 123 def") << 1 << 8;
-    QTest::newRow("marks") << QStringLiteral("e\u0301t\u00E9 ё й\u0306") << 0 << 0;
-    QTest::newRow("emoji") << QStringLiteral("👍🏽🇷🇺👨‍👩‍👧") << 0 << 0;
-    QTest::newRow("emoji, a flag selected") << QStringLiteral("👍🏽🇷🇺👨‍👩‍👧") << 4 << 4;
-    QTest::newRow("CJK") << QStringLiteral("中文字") << 0 << 0;
-    QTest::newRow("controls shown as spaces") << QStringLiteral("a\tb\nc\u2028d") << 0 << 0;
+    QTest::addColumn<int>("cursor"); // where the cursor is put after the text, or -1 for at its end
+    QTest::addColumn<bool>("focused");
+    QTest::newRow("empty") << QString() << 0 << 0 << -1 << true;
+    QTest::newRow("Latin") << QStringLiteral("Hello, AVATAR") << 0 << 0 << -1 << true;
+    QTest::newRow("Cyrillic") << QStringLiteral("Привет, мир") << 0 << 0 << -1 << true;
+    QTest::newRow("Cyrillic selected") << QStringLiteral("Привет, мир") << 2 << 5 << -1 << true;
+    QTest::newRow("right to left") << QStringLiteral("שלום עולם") << 0 << 0 << -1 << true;
+    QTest::newRow("mixed directions") << QStringLiteral("abc שלום 123 def") << 1 << 8 << -1 << true;
+    QTest::newRow("marks") << QStringLiteral("e\u0301t\u00E9 ё й\u0306") << 0 << 0 << -1 << true;
+    QTest::newRow("emoji") << QStringLiteral("👍🏽🇷🇺👨‍👩‍👧") << 0 << 0 << -1 << true;
+    QTest::newRow("emoji, a flag selected") << QStringLiteral("👍🏽🇷🇺👨‍👩‍👧") << 4 << 4 << -1 << true;
+    QTest::newRow("CJK") << QStringLiteral("中文字") << 0 << 0 << -1 << true;
+    QTest::newRow("controls shown as spaces") << QStringLiteral("a\tb\nc\u2028d") << 0 << 0 << -1 << true;
     QTest::newRow("longer than the field")
-        << QStringLiteral("Hello, привет 👍🏽 🇷🇺 e\u0301t\u00E9 中文字 ёж 👨‍👩‍👧 naïve ").repeated(6) << 0 << 0;
+        << QStringLiteral("Hello, привет 👍🏽 🇷🇺 e\u0301t\u00E9 中文字 ёж 👨‍👩‍👧 naïve ").repeated(6) << 0 << 0 << -1 << true;
     QTest::newRow("longer, selected") << QStringLiteral("Съешь же ещё этих мягких французских булок ").repeated(8) << 30
-                                      << 200;
+                                      << 200 << -1 << true;
     // Long enough to be laid out in many pieces, shown at the end as after
     // typing, and selected across most of them.
     for (const TextKind &kind : textKinds()) {
         const QString text = kind.make(1500);
-        QTest::addRow("%s, at the end", kind.name) << text << 0 << 0;
+        QTest::addRow("%s, at the end", kind.name) << text << 0 << 0 << -1 << true;
         const int start = nextCharacter(text, 0), end = wholeCharacterStart(text, 1400);
-        QTest::addRow("%s, selected", kind.name) << text << start << end - start;
+        QTest::addRow("%s, selected", kind.name) << text << start << end - start << -1 << true;
+    }
+    // Long enough that the field shapes at once only what shows, the rest
+    // while it is idle: drawn first as it shows, and drawn again once all is
+    // shaped, the view must stand where the toolkit's does. Drawn in a window
+    // that is not active, without the cursor: over a line of several fonts
+    // the toolkit's cursor is as tall as the fonts of its item, which can go
+    // on past the piece the cursor stands in.
+    for (const TextKind &kind : textKinds()) {
+        const QString text = kind.make(8000);
+        QTest::addRow("%s, long, at the end", kind.name) << text << 0 << 0 << -1 << false;
+        QTest::addRow("%s, long, cursor in the middle", kind.name)
+            << text << 0 << 0 << wholeCharacterStart(text, 4000) << false;
     }
 }
 
@@ -493,6 +508,8 @@ void TestFieldParity::drawsAsToolkitField()
     QFETCH(QString, text);
     QFETCH(int, selectionStart);
     QFETCH(int, selectionLength);
+    QFETCH(int, cursor);
+    QFETCH(bool, focused);
     Stage<TEdit> ours;
     Stage<QLineEdit> toolkits;
     QImage shots[2];
@@ -506,21 +523,45 @@ void TestFieldParity::drawsAsToolkitField()
     }
     QCOMPARE(shots[0], shots[1]); // focused, empty
 
+    // Each painted as soon as it has the text, as on the screen.
     ours.field.setText(text);
+    ours.field.repaint();
     toolkits.field.setText(text);
+    toolkits.field.repaint();
+    if (cursor >= 0) {
+        ours.field.setCursorPosition(cursor);
+        ours.field.repaint();
+        toolkits.field.setCursorPosition(cursor);
+    }
     if (selectionLength) {
         ours.field.setSelection(selectionStart, selectionLength);
         toolkits.field.setSelection(selectionStart, selectionLength);
     }
-    // Each field drawn focused, its cursor showing, as the user sees it.
-    index = 0;
-    for (QWidget *field : {static_cast<QWidget *>(&ours.field), static_cast<QWidget *>(&toolkits.field)}) {
-        field->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(field->window()));
-        QTRY_VERIFY(field->hasFocus());
-        field->repaint();
-        shots[index++] = field->grab().toImage();
+    // Each field drawn focused, its cursor showing, as the user sees it, or
+    // with another window active; ours once it has shaped all its line,
+    // while it is idle.
+    QWidget elsewhere;
+    elsewhere.setWindowTitle(QStringLiteral("another window"));
+    for (QWidget *field : {static_cast<QWidget *>(&toolkits.field), static_cast<QWidget *>(&ours.field)}) {
+        QWidget *active = focused ? field->window() : &elsewhere;
+        active->show();
+        active->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(active));
+        if (focused)
+            QTRY_VERIFY(field->hasFocus());
+        if (field == &toolkits.field) {
+            field->repaint();
+            shots[1] = field->grab().toImage();
+        }
     }
+    const auto oursShows = [&] {
+        shots[0] = ours.field.grab().toImage();
+        return shots[0] == shots[1];
+    };
+    QElapsedTimer waited;
+    waited.start();
+    while (!oursShows() && waited.elapsed() < 2000)
+        QTest::qWait(10);
     if (shots[0] != shots[1]) {
         shots[0].save(QStringLiteral("ours.png"));
         shots[1].save(QStringLiteral("toolkit.png"));

@@ -4,6 +4,7 @@
 #include "CharacterCount.h"
 #include "ShownText.h"
 
+#include <QElapsedTimer>
 #include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
@@ -20,6 +21,9 @@ namespace {
 // fraction of a millisecond, many enough that the longest text has a few
 // hundred pieces.
 constexpr int pieceUnits = 128;
+
+// A change longer than this is shaped only where it shows, the rest later.
+constexpr int lazyUnits = 4096;
 
 // The toolkit's line puts a tab stop every 80 pixels from its start, and
 // takes a tab to the next stop at least 41/64 pixel on.
@@ -51,6 +55,8 @@ bool endsWord(QStringView text, int position)
 // direction, which ends the run of a script before it.
 bool isRightToLeft(char32_t code)
 {
+    if (code < 0x0590) // before Hebrew, nothing does
+        return false;
     switch (QChar::direction(code)) {
     case QChar::DirR: case QChar::DirAL: case QChar::DirAN: return true;
     default: return false;
@@ -72,6 +78,10 @@ FieldLayout::Units unitsOf(QStringView text, int from, int to)
         }
         if (code == u'\t') {
             ++units.tabs;
+            continue;
+        }
+        if (code < 0x0590) { // up to Hebrew, only the ASCII brackets bear on the cut
+            units.brackets += code == u'(' || code == u')' || code == u'[' || code == u']' || code == u'{' || code == u'}';
             continue;
         }
         if (QChar::isHighSurrogate(code) && i + 1 < to && text[i + 1].isLowSurrogate()) {
@@ -129,10 +139,10 @@ QChar::Script firstScript(QStringView text)
     return QChar::Script_Common;
 }
 
-// Where the toolkit's line ends the item that holds `position`: the run of one
-// script and one direction, the characters of no script after it included, up
-// to a tab, cut every 4096 units from where the run starts.
-int itemEnd(QStringView text, int position)
+// The item of the toolkit's line that holds `position`: the run of one script
+// and one direction, the characters of no script after it included, up to a
+// tab, cut every 4096 units from where the run starts.
+std::pair<int, int> itemAround(QStringView text, int position)
 {
     constexpr int itemUnits = 4096;
     const int length = int(text.size());
@@ -152,7 +162,8 @@ int itemEnd(QStringView text, int position)
     int end = position;
     while (end < length && ownScript(codePointAt(text, end)))
         end += QChar::requiresSurrogates(codePointAt(text, end)) ? 2 : 1;
-    return std::min(end, start + (position - start) / itemUnits * itemUnits + itemUnits);
+    const int cut = start + (position - start) / itemUnits * itemUnits;
+    return {cut, std::min(end, cut + itemUnits)};
 }
 
 } // namespace
@@ -167,6 +178,7 @@ FieldLayout::~FieldLayout() = default;
 void FieldLayout::setFont(const QFont &font)
 {
     font_ = font;
+    averageWidth_ = QFontMetricsF(font).averageCharWidth();
     ink_.setFont(font);
     preeditInk_ = ink_.of(preedit_);
     layOutAll();
@@ -235,8 +247,7 @@ void FieldLayout::relayOut(int from, int oldEnd, int delta)
     pieces_.erase(pieces_.begin() + first, pieces_.begin() + last + 1);
     pieces_.insert(pieces_.begin() + first, std::make_move_iterator(pieces.begin()),
                    std::make_move_iterator(pieces.end()));
-    for (int index = first; index < first + count; ++index)
-        layOut(index);
+    layOutNowOrLater(first, first + count);
     matchScripts();
     place();
 }
@@ -269,10 +280,78 @@ void FieldLayout::layOutAll()
     pieces_ = whole_ ? std::vector<Piece>(1) : cut(0, int(text_.size()));
     if (whole_)
         pieces_.front().length = int(text_.size());
-    for (int index = 0; index < int(pieces_.size()); ++index)
-        layOut(index);
+    layOutNowOrLater(0, int(pieces_.size()));
     matchScripts();
     place();
+}
+
+// Pieces new to the line, shaped at once when they are few; the piece that
+// holds the pre-edit text always, since the input method asks where it is.
+void FieldLayout::layOutNowOrLater(int from, int to)
+{
+    const bool later = !whole_ && pieces_[to - 1].start + pieces_[to - 1].length - pieces_[from].start > lazyUnits;
+    const int preedit = preedit_.isEmpty() ? -1 : preeditPiece();
+    for (int index = from; index < to; ++index) {
+        if (later && index != preedit)
+            leaveForLater(index);
+        else
+            layOut(index);
+    }
+}
+
+bool FieldLayout::allShaped() const
+{
+    return std::all_of(pieces_.begin(), pieces_.end(), [](const Piece &piece) { return bool(piece.layout); });
+}
+
+void FieldLayout::layOutAround(int position, qreal reach)
+{
+    if (whole_)
+        return;
+    bool shaped = false;
+    const auto shape = [&](int index) {
+        if (!pieces_[index].layout) {
+            layOut(index);
+            shaped = true;
+        }
+        return pieces_[index].width;
+    };
+    const int at = pieceAtLinePosition(position);
+    shape(at);
+    // A tab reaches to a tab stop, so what follows it stands as it would
+    // whatever comes before the tab: back to a tab the view's pieces stand
+    // as they will.
+    const bool tabs = units_.tabs > 0;
+    qreal covered = 0;
+    for (int index = at - 1; index >= 0; --index) {
+        if (covered >= reach && (!tabs || pieces_[index + 1].tab))
+            break;
+        covered += shape(index);
+    }
+    covered = 0;
+    for (int index = at + 1; index < int(pieces_.size()) && covered < reach; ++index)
+        covered += shape(index);
+    if (shaped) {
+        matchScripts();
+        place();
+    }
+}
+
+void FieldLayout::layOutSome(qint64 budget)
+{
+    QElapsedTimer timer;
+    timer.start();
+    bool shaped = false;
+    for (int index = 0; index < int(pieces_.size()) && !(shaped && timer.nsecsElapsed() >= budget); ++index) {
+        if (!pieces_[index].layout) {
+            layOut(index);
+            shaped = true;
+        }
+    }
+    if (shaped) {
+        matchScripts();
+        place();
+    }
 }
 
 // A tab is a piece of its own, whose width comes from where it stands.
@@ -347,6 +426,43 @@ bool FieldLayout::runsRightToLeft() const
     return false;
 }
 
+// What a piece needs before it is shaped: the characters laid out with it,
+// and its script.
+void FieldLayout::describe(Piece &piece) const
+{
+    const int end = piece.start + piece.length;
+    // The characters before and after the piece, whole: what of them reaches
+    // into the piece's stretch is drawn with it, and the kerning between the
+    // piece's last character and the next is kept (a letter and its marks
+    // may be drawn as one glyph, kerned as that glyph).
+    piece.leadLength = !whole_ && piece.start > 0 ? piece.start - previousCharacter(raw_, piece.start) : 0;
+    piece.contextLength = !whole_ && end < text_.size() ? nextCharacter(raw_, end) - end : 0;
+    // Led by a letter of the script the line gives the run, where the piece
+    // would take another (see matchScripts()), and a zero width space after
+    // it, which keeps what follows from joining it.
+    piece.prefix = piece.prefixScript == QChar::Script_Common ? 0 : int(QChar::requiresSurrogates(piece.prefixSample)) + 2;
+    piece.lead = piece.prefix + piece.leadLength;
+    piece.ownScript = firstScript(
+        QStringView(text_).sliced(piece.start - piece.leadLength, piece.leadLength + piece.length + piece.contextLength));
+}
+
+// A piece to be shaped when it comes into view or the field is idle; until
+// then as wide as its units at the font's average width, and without ink
+// (measuring a colour emoji's decodes its picture).
+void FieldLayout::leaveForLater(int index)
+{
+    Piece &piece = pieces_[index];
+    if (piece.tab) {
+        layOut(index);
+        return;
+    }
+    describe(piece);
+    piece.layout.reset();
+    piece.ink = TextInk::Extent();
+    piece.leadX = 0;
+    piece.width = piece.length * averageWidth_;
+}
+
 void FieldLayout::layOut(int index)
 {
     Piece &piece = pieces_[index];
@@ -359,24 +475,12 @@ void FieldLayout::layOut(int index)
         piece.ink = TextInk::Extent();
         return;
     }
-    const int end = piece.start + piece.length;
-    // The characters before and after the piece, whole: what of them reaches
-    // into the piece's stretch is drawn with it, and the kerning between the
-    // piece's last character and the next is kept (a letter and its marks
-    // may be drawn as one glyph, kerned as that glyph).
-    const int lead = !whole_ && piece.start > 0 ? piece.start - previousCharacter(raw_, piece.start) : 0;
-    const bool context = !whole_ && end < text_.size();
-    const int contextLength = context ? nextCharacter(raw_, end) - end : 0;
-    // Led by a letter of the script the line gives the run, where the piece
-    // would take another: the toolkit places and answers points on some
-    // characters by the script of their run.
-    // A zero width space after it keeps what follows from joining it.
-    const QString prefix = piece.prefixScript == QChar::Script_Common
-        ? QString()
-        : QString::fromUcs4(&piece.prefixSample, 1) + QChar(0x200B);
-    piece.prefix = int(prefix.size());
-    piece.lead = piece.prefix + lead;
-    const QString text = prefix + text_.mid(piece.start - lead, lead + piece.length + contextLength);
+    describe(piece);
+    QString text;
+    if (piece.prefix)
+        text = QString::fromUcs4(&piece.prefixSample, 1) + QChar(0x200B);
+    text += QStringView(text_).sliced(piece.start - piece.leadLength,
+                                      piece.leadLength + piece.length + piece.contextLength);
     if (!piece.layout) {
         piece.layout = std::make_unique<QTextLayout>();
         piece.layout->setCacheEnabled(true);
@@ -402,8 +506,7 @@ void FieldLayout::layOut(int index)
     layout.endLayout();
     const int length = piece.length + (preedit ? int(preedit_.size()) : 0);
     piece.leadX = piece.lead ? line.cursorToX(piece.lead) : 0;
-    piece.ownScript = firstScript(QStringView(text).sliced(prefix.size()));
-    piece.width = (context ? line.cursorToX(piece.lead + length) : line.naturalTextWidth()) - piece.leadX;
+    piece.width = (piece.contextLength ? line.cursorToX(piece.lead + length) : line.naturalTextWidth()) - piece.leadX;
     // Measured on the text as given, controls and all, as the toolkit's
     // field measures it to centre the line.
     piece.ink = ink_.of(QStringView(raw_).sliced(piece.start, piece.length));
@@ -451,7 +554,10 @@ void FieldLayout::matchScripts()
         if (wanted != piece.prefixScript) {
             piece.prefixScript = wanted;
             piece.prefixSample = sample;
-            layOut(index);
+            if (piece.layout)
+                layOut(index);
+            else
+                leaveForLater(index);
         }
     }
 }
@@ -492,9 +598,11 @@ void FieldLayout::place()
                 layOutTab(piece);
         }
         x += piece.width;
-        const QTextLine line = piece.layout->lineAt(0);
-        ascent_ = std::max(ascent_, line.ascent());
-        descent_ = std::max(descent_, line.descent());
+        if (piece.layout) {
+            const QTextLine line = piece.layout->lineAt(0);
+            ascent_ = std::max(ascent_, line.ascent());
+            descent_ = std::max(descent_, line.descent());
+        }
         ink.unite(piece.ink);
     }
     width_ = x;
@@ -551,6 +659,8 @@ qreal FieldLayout::cursorToX(int position) const
     const Piece &at = pieces_[piece];
     if (at.tab)
         return at.x + (local ? at.width : 0);
+    if (!at.layout)
+        return at.x + at.width * local / std::max(at.length, 1);
     return at.x + at.layout->lineAt(0).cursorToX(at.lead + local) - at.leadX;
 }
 
@@ -560,6 +670,10 @@ int FieldLayout::xToCursor(qreal x, QTextLine::CursorPosition how) const
     const Piece &at = pieces_[piece];
     if (at.tab)
         return lineStart(piece) + int(how == QTextLine::CursorBetweenCharacters && x - at.x >= at.width / 2);
+    if (!at.layout) {
+        const int local = int(std::lround(std::clamp((x - at.x) / std::max(at.width, qreal(1)), 0.0, 1.0) * at.length));
+        return lineStart(piece) + wholeCharacterStart(text_, at.start + local) - at.start;
+    }
     const QTextLayout &layout = *at.layout;
     const QTextLine line = layout.lineAt(0);
     const qreal local = x - at.x + at.leadX;
@@ -575,7 +689,7 @@ int FieldLayout::xToCursor(qreal x, QTextLine::CursorPosition how) const
         for (int next = layout.nextCursorPosition(at.lead); next < at.lead + length && line.cursorToX(next) <= local;
              next = layout.nextCursorPosition(next))
             under = next - at.lead;
-        return lineStart(piece) + itemEnd(text_, at.start + under) - at.start;
+        return lineStart(piece) + itemAround(text_, at.start + under).second - at.start;
     }
     if (position >= length && position <= laidOut) {
         // On the character laid out after the piece for kerning: the piece's end.
@@ -629,6 +743,8 @@ void FieldLayout::draw(QPainter *painter, QPointF origin, const QRect &clip, int
     selected.setForeground(palette.brush(QPalette::HighlightedText));
     for (int index = first; index <= last; ++index) {
         const Piece &piece = pieces_[index];
+        if (!piece.layout)
+            continue;
         // Neighbouring pieces share the pixel column a boundary falls in out
         // between them, so that no pixel is drawn twice; each draws what of
         // the characters beside it reaches into its own columns.
@@ -666,6 +782,8 @@ void FieldLayout::drawSelectionBands(QPainter *painter, QPointF origin, const QR
                                      int selectionStart, int selectionEnd, const QPalette &palette) const
 {
     const Piece &piece = pieces_[index];
+    if (!piece.layout)
+        return;
     const int start = std::max(selectionStart - lineStart(index), 0);
     const int end = std::min(selectionEnd - lineStart(index), lineLength(index));
     if (start >= end)
@@ -705,11 +823,14 @@ void FieldLayout::drawSelectionBands(QPainter *painter, QPointF origin, const QR
 
 void FieldLayout::drawCursor(QPainter *painter, QPointF origin, int position, int width) const
 {
-    const int piece = pieceAtLinePosition(position);
-    const QTextLine line = pieces_[piece].layout->lineAt(0);
+    const int index = pieceAtLinePosition(position);
+    const Piece &piece = pieces_[index];
+    if (!piece.layout)
+        return;
+    const QTextLine line = piece.layout->lineAt(0);
     // The toolkit stands the cursor on the bottom of the line: the whole
     // line's, not the piece's.
-    const QPointF at = pieceOrigin(pieces_[piece], origin) + QPointF(0, descent_ - line.descent());
-    const int local = std::clamp(position - lineStart(piece), 0, lineLength(piece));
-    pieces_[piece].layout->drawCursor(painter, at, pieces_[piece].lead + local, width);
+    const QPointF at = pieceOrigin(piece, origin) + QPointF(0, descent_ - line.descent());
+    const int local = std::clamp(position - lineStart(index), 0, lineLength(index));
+    piece.layout->drawCursor(painter, at, piece.lead + local, width);
 }

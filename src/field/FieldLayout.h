@@ -65,6 +65,18 @@ public:
     void setText(const QString &text);
     void setPreedit(int position, const QString &text, const QList<QTextLayout::FormatRange> &formats);
 
+    // A change of many pieces shapes none of them at once: those about a
+    // place on the line are shaped when asked for, before they show, and
+    // the rest a few at a time while the field is idle. Until it is shaped,
+    // a piece stands in with the font's average width for each unit; nothing
+    // is drawn of it, and positions on it are found from that width.
+    bool allShaped() const;
+    // Shapes what lies within `reach` on either side of a line position, and
+    // in a line with tabs, back to a tab before that.
+    void layOutAround(int position, qreal reach);
+    // Shapes waiting pieces for about `budget` nanoseconds, at least one.
+    void layOutSome(qint64 budget);
+
     qreal naturalWidth() const { return width_; }
     qreal ascent() const { return ascent_; }
     qreal descent() const { return descent_; }
@@ -89,7 +101,9 @@ private:
         qreal width = 0;
         bool tab = false;  // a tab alone, as wide as the way to the next tab stop
         qreal tabWidth = -1; // the width its layout gives the tab
-        int lead = 0;      // units of the character before it, laid out with it
+        int leadLength = 0;    // units of the character before it, laid out with it
+        int contextLength = 0; // and of the character after it
+        int lead = 0;      // units laid out before the piece's own
         // A letter laid out before all that, of the script the line gives the
         // run the piece starts in, where the piece's own text starts another.
         QChar::Script prefixScript = QChar::Script_Common;
@@ -98,10 +112,13 @@ private:
         QChar::Script ownScript = QChar::Script_Common;
         qreal leadX = 0;   // where the piece starts in its own layout
         TextInk::Extent ink; // what its glyphs cover
-        std::unique_ptr<QTextLayout> layout;
+        std::unique_ptr<QTextLayout> layout; // none while it waits to be shaped
     };
 
+    void describe(Piece &piece) const;
     void layOut(int piece);
+    void leaveForLater(int piece);
+    void layOutNowOrLater(int from, int to);
     void layOutTab(Piece &piece);
     void matchScripts();
     void drawSelectionBands(QPainter *painter, QPointF origin, const QRect &clip, int index, int selectionStart,
@@ -132,6 +149,7 @@ private:
     QString preedit_;
     QList<QTextLayout::FormatRange> preeditFormats_;
     TextInk ink_;
+    qreal averageWidth_ = 0;
     TextInk::Extent preeditInk_;
     qreal width_ = 0;
     qreal ascent_ = 0;

@@ -87,6 +87,8 @@ int nextCharacter(QStringView text, int position)
     const int length = int(text.size());
     if (position < 0 || position >= length)
         return position;
+    if (position + 1 == length || breaksCharacters(text, position + 1))
+        return position + 1;
     const int from = safeStart(text, position);
     // A break found before the end of the stretch looked at is the text's own
     // break: each rule looks only one unit ahead.
@@ -103,6 +105,8 @@ int previousCharacter(QStringView text, int position)
 {
     if (position <= 0 || position > text.size())
         return position;
+    if (position == 1 || breaksCharacters(text, position - 1))
+        return position - 1;
     const int from = safeStart(text, position - 1);
     QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, forBreaks(text, from, position));
     finder.toEnd();

@@ -28,6 +28,8 @@ constexpr int topMargin = 1;
 constexpr int cursorRectMargin = 5;
 // How many average characters wide the field would like to be.
 constexpr int preferredCharacters = 17;
+// How long one idle slice shapes the line, in nanoseconds: well within a frame.
+constexpr qint64 layoutSlice = 2'000'000;
 
 QClipboard *clipboard()
 {
@@ -89,6 +91,7 @@ void TEdit::show(const FieldChange &change)
         for (QTextLayout::FormatRange &format : formats)
             format.start += editing_.cursor();
         layout_.setPreedit(editing_.cursor(), preedit.text, formats);
+        layOutLater();
     }
     update();
     updateMicroFocus();
@@ -432,15 +435,37 @@ QPoint TEdit::lineOrigin() const
 }
 
 // A text position's place on the line, which holds the pre-edit text at the cursor.
-int TEdit::lineX(int position) const
+int TEdit::linePosition(int position) const
 {
     const FieldEditing::Preedit &preedit = editing_.preedit();
-    int onLine = position;
     if (editing_.composing() && position == editing_.cursor())
-        onLine += preedit.cursor;
-    else if (editing_.composing() && position > editing_.cursor())
-        onLine += int(preedit.text.size());
-    return int(std::lround(layout_.cursorToX(onLine)));
+        return position + preedit.cursor;
+    if (editing_.composing() && position > editing_.cursor())
+        return position + int(preedit.text.size());
+    return position;
+}
+
+int TEdit::lineX(int position) const
+{
+    return int(std::lround(layout_.cursorToX(linePosition(position))));
+}
+
+// Shapes more of the line, and scrolls it by as much as that moves the
+// cursor, so that the cursor and what is around it stay where they show.
+template <class Shaping>
+void TEdit::shapeKeepingCursorStill(Shaping shaping)
+{
+    const int before = lineX(editing_.cursor());
+    shaping();
+    scroll_ += lineX(editing_.cursor()) - before;
+}
+
+// What the line has still to shape, shaped while the field is idle, in
+// slices short enough that a key waits for none.
+void TEdit::layOutLater()
+{
+    if (!layout_.allShaped())
+        layoutTimer_.start(0, this);
 }
 
 // The text position nearest to `x`; a point on the pre-edit text gives the cursor.
@@ -500,6 +525,8 @@ QSize TEdit::sizeHint() const
 void TEdit::scrollToCursor()
 {
     const QRect line = lineRect();
+    // Whatever the view shows once scrolled lies within its width of the cursor.
+    shapeKeepingCursorStill([&] { layout_.layOutAround(linePosition(editing_.cursor()), line.width()); });
     const int used = int(std::lround(layout_.naturalWidth())) + 1;
     const int cursorX = lineX(editing_.cursor());
     // Aligned by the text's own direction; a text without one runs left to right.
@@ -581,6 +608,14 @@ void TEdit::timerEvent(QTimerEvent *event)
         update(cursorRect());
     } else if (event->timerId() == tripleClickTimer_.timerId()) {
         tripleClickTimer_.stop();
+    } else if (event->timerId() == layoutTimer_.timerId()) {
+        shapeKeepingCursorStill([this] { layout_.layOutSome(layoutSlice); });
+        if (layout_.allShaped()) {
+            // Shaped, the view's own pieces may stand a fraction of a
+            // pixel away, and the line may be taller.
+            layoutTimer_.stop();
+            update();
+        }
     } else {
         QWidget::timerEvent(event);
     }
@@ -776,6 +811,7 @@ void TEdit::changeEvent(QEvent *event)
     switch (event->type()) {
     case QEvent::FontChange:
         layout_.setFont(font());
+        layOutLater();
         break;
     case QEvent::ActivationChange:
     case QEvent::StyleChange:

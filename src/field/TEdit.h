@@ -113,7 +113,11 @@ private:
     void styleOption(QStyleOptionFrame *option) const;
     QRect lineRect() const;
     QPoint lineOrigin() const;
+    int linePosition(int position) const;
     int lineX(int position) const;
+    template <class Shaping>
+    void shapeKeepingCursorStill(Shaping shaping);
+    void layOutLater();
     int textPositionAt(int x) const;
     bool onPreedit(const QPoint &point) const;
     void scrollToCursor();
@@ -135,4 +139,5 @@ private:
     QPoint doubleClickedAt_;
     QBasicTimer blinkTimer_;
     QBasicTimer tripleClickTimer_;
+    QBasicTimer layoutTimer_; // shapes the rest of a long change
 };
