@@ -285,6 +285,14 @@ int main(int argc, char **argv)
             }
             return Comparison{median(subjects) / 1e6, median(floors) / 1e6};
         };
+        // A long text is shaped in part while the field is idle: keys are
+        // timed, and idle measured, once that is done (with the cursor not
+        // blinking), as in a field that has held the text a while.
+        const auto settled = [] {
+            const Clock::time_point deadline = Clock::now() + std::chrono::seconds(30);
+            while (busyPercent(std::chrono::milliseconds(100)) > 5 && Clock::now() < deadline) {
+            }
+        };
         const auto setBoth = [&](const QString &text, int cursor) {
             onToolkitThread([&] {
                 field->setText(text);
@@ -293,6 +301,7 @@ int main(int argc, char **argv)
                 bareField.setCursorPosition(cursor);
                 return true;
             });
+            settled();
         };
         // Runs `work` on the toolkit's thread with the measured field as what it is.
         const auto withField = [&](QWidget *measured, const auto &work) {
@@ -351,6 +360,7 @@ int main(int argc, char **argv)
                                const double selected = desk.selectAll();
                                const double erased = desk.erase();
                                withField(measured, [&text](auto &edit) { edit.setText(text); });
+                               settled();
                                return selected + erased;
                            }), false);
                 if (failed)
