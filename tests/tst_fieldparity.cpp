@@ -492,9 +492,9 @@ void TestFieldParity::drawsAsToolkitField_data()
     // Long enough that the field shapes at once only what shows, the rest
     // while it is idle: drawn first as it shows, and drawn again once all is
     // shaped, the view must stand where the toolkit's does. Drawn in a window
-    // that is not active, without the cursor: over a line of several fonts
-    // the toolkit's cursor is as tall as the fonts of its item, which can go
-    // on past the piece the cursor stands in.
+    // that is not active, without the cursor: the toolkit's cursor is as tall
+    // as the fonts of the run of text it stands in, and at the end of a long
+    // line of several fonts, the toolkit's run can hold a font ours misses.
     for (const TextKind &kind : textKinds()) {
         const QString text = kind.make(8000);
         QTest::addRow("%s, long, at the end", kind.name) << text << 0 << 0 << -1 << false;

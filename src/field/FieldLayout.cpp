@@ -6,6 +6,8 @@
 
 #include <QElapsedTimer>
 #include <QFontMetricsF>
+#include <QGlyphRun>
+#include <QRawFont>
 #include <QImage>
 #include <QPainter>
 #include <QPalette>
@@ -18,9 +20,9 @@
 namespace {
 
 // About this many units to a piece: few enough that a piece lays out in a
-// fraction of a millisecond, many enough that the longest text has a few
-// hundred pieces.
-constexpr int pieceUnits = 128;
+// fraction of a millisecond (a few colour emoji take a millisecond each),
+// many enough that the longest text has some hundreds of pieces.
+constexpr int pieceUnits = 64;
 
 // A change longer than this is shaped only where it shows, the rest later.
 constexpr int lazyUnits = 4096;
@@ -821,16 +823,43 @@ void FieldLayout::drawSelectionBands(QPainter *painter, QPointF origin, const QR
     }
 }
 
+// The toolkit's cursor inverts a band as far above and below the baseline as
+// the field's font and the fonts of the item it stands in reach: the whole
+// line's item, which may go on over several pieces, not the piece's.
 void FieldLayout::drawCursor(QPainter *painter, QPointF origin, int position, int width) const
 {
     const int index = pieceAtLinePosition(position);
     const Piece &piece = pieces_[index];
     if (!piece.layout)
         return;
-    const QTextLine line = piece.layout->lineAt(0);
-    // The toolkit stands the cursor on the bottom of the line: the whole
-    // line's, not the piece's.
-    const QPointF at = pieceOrigin(piece, origin) + QPointF(0, descent_ - line.descent());
     const int local = std::clamp(position - lineStart(index), 0, lineLength(index));
-    piece.layout->drawCursor(painter, at, piece.lead + local, width);
+    // Laid out whole, or with text that runs right to left, whose cursor
+    // has a mark for its direction, the piece's own line draws it.
+    if (whole_ || bidiCut_ || !preedit_.isEmpty() || text_.isEmpty()) {
+        const QTextLine line = piece.layout->lineAt(0);
+        const QPointF at = pieceOrigin(piece, origin) + QPointF(0, descent_ - line.descent());
+        piece.layout->drawCursor(painter, at, piece.lead + local, width);
+        return;
+    }
+    const auto [start, end] = itemAround(text_, std::min(position, int(text_.size()) - 1));
+    const QFontMetricsF metrics(font_);
+    qreal ascent = metrics.ascent(), descent = metrics.descent();
+    for (int at = pieceAtPosition(start); at < int(pieces_.size()) && pieces_[at].start < end; ++at) {
+        const Piece &over = pieces_[at];
+        if (!over.layout || over.tab)
+            continue;
+        const int from = std::max(start, over.start), to = std::min(end, over.start + over.length);
+        if (from >= to)
+            continue;
+        for (const QGlyphRun &run : over.layout->glyphRuns(over.lead + from - over.start, to - from)) {
+            ascent = std::max(ascent, run.rawFont().ascent());
+            descent = std::max(descent, run.rawFont().descent());
+        }
+    }
+    const qreal baseline = origin.y() + ascent_;
+    painter->save();
+    painter->setCompositionMode(QPainter::RasterOp_NotDestination);
+    painter->fillRect(QRectF(origin.x() + cursorToX(position), baseline - ascent, width, ascent + descent),
+                      painter->pen().brush());
+    painter->restore();
 }
