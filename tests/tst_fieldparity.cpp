@@ -431,6 +431,8 @@ private slots:
     void sameAsToolkitField();
     void drawsAsToolkitField_data();
     void drawsAsToolkitField();
+    void showsCursorMovedWhileHidden_data();
+    void showsCursorMovedWhileHidden();
 };
 
 void TestFieldParity::sameAsToolkitField_data()
@@ -500,6 +502,7 @@ void TestFieldParity::drawsAsToolkitField_data()
         QTest::addRow("%s, long, at the end", kind.name) << text << 0 << 0 << -1 << false;
         QTest::addRow("%s, long, cursor in the middle", kind.name)
             << text << 0 << 0 << wholeCharacterStart(text, 4000) << false;
+        QTest::addRow("%s, long, cursor at the start", kind.name) << text << 0 << 0 << 0 << false;
     }
 }
 
@@ -562,6 +565,62 @@ void TestFieldParity::drawsAsToolkitField()
     waited.start();
     while (!oursShows() && waited.elapsed() < 2000)
         QTest::qWait(10);
+    if (shots[0] != shots[1]) {
+        shots[0].save(QStringLiteral("ours.png"));
+        shots[1].save(QStringLiteral("toolkit.png"));
+    }
+    QVERIFY2(shots[0] == shots[1], "the fields differ; see ours.png and toolkit.png");
+}
+
+void TestFieldParity::showsCursorMovedWhileHidden_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("cursor");
+    for (const char *kind : {"Russian", "emoji", "tabs"}) {
+        const QString text = textOfKind(kind, 8000);
+        QTest::addRow("%s, to the start", kind) << text << 0;
+        QTest::addRow("%s, to the middle", kind) << text << wholeCharacterStart(text, 4000);
+    }
+    // Narrower than the font's average: the line shrinks as it is shaped.
+    QTest::newRow("a narrow letter, to the start") << QString(8000, u'i') << 0;
+}
+
+// Shown at the end of a long text, then hidden while the cursor goes
+// elsewhere and our field shapes the rest of the line: shown again, each
+// field's view follows the cursor as the toolkit's does.
+void TestFieldParity::showsCursorMovedWhileHidden()
+{
+    QFETCH(QString, text);
+    QFETCH(int, cursor);
+    Stage<TEdit> ours;
+    Stage<QLineEdit> toolkits;
+    QImage shots[2];
+    const auto moveHidden = [&](auto &stage) {
+        stage.field.setText(text);
+        stage.field.repaint();
+        stage.window.hide();
+        stage.field.setCursorPosition(cursor);
+        QTest::qWait(100);
+        stage.window.show();
+        return QTest::qWaitForWindowExposed(&stage.window);
+    };
+    QVERIFY(moveHidden(ours));
+    QVERIFY(moveHidden(toolkits));
+    // Where each shows its cursor after the one paint of being shown again
+    // (how tall the line is ours knows only once it has shaped all of it).
+    QCOMPARE(ours.field.inputMethodQuery(Qt::ImCursorRectangle).toRect().x(),
+             toolkits.field.inputMethodQuery(Qt::ImCursorRectangle).toRect().x());
+    QWidget elsewhere; // active, so that neither field shows its cursor
+    elsewhere.show();
+    elsewhere.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&elsewhere));
+    toolkits.field.repaint();
+    shots[1] = toolkits.field.grab().toImage();
+    QElapsedTimer waited;
+    waited.start();
+    do
+        shots[0] = ours.field.grab().toImage();
+    while (shots[0] != shots[1] && waited.elapsed() < 2000 && (QTest::qWait(10), true));
     if (shots[0] != shots[1]) {
         shots[0].save(QStringLiteral("ours.png"));
         shots[1].save(QStringLiteral("toolkit.png"));

@@ -750,7 +750,10 @@ void FieldLayout::draw(QPainter *painter, QPointF origin, const QRect &clip, int
         // Neighbouring pieces share the pixel column a boundary falls in out
         // between them, so that no pixel is drawn twice; each draws what of
         // the characters beside it reaches into its own columns.
-        const int left = index == 0 ? clip.left() : int(std::lround(origin.x() + piece.x));
+        // The first piece draws into the margin before the line too, what
+        // of its first glyph reaches there, unless a letter is laid out
+        // before it to give it its run's script.
+        const int left = index == 0 && piece.lead == 0 ? clip.left() : int(std::lround(origin.x() + piece.x));
         // Before a tab, which draws nothing, up to the tab's end.
         const bool beforeTab = index + 1 < int(pieces_.size()) && pieces_[index + 1].tab;
         const Piece &until = beforeTab ? pieces_[index + 1] : piece;

@@ -450,14 +450,18 @@ int TEdit::lineX(int position) const
     return int(std::lround(layout_.cursorToX(linePosition(position))));
 }
 
-// Shapes more of the line, and scrolls it by as much as that moves the
-// cursor, so that the cursor and what is around it stay where they show.
+// Shapes more of the line, and scrolls it by as much as that moves what
+// shows: the cursor where it is in view, else what stands at the view's left
+// edge, so that the view stays where it is.
 template <class Shaping>
-void TEdit::shapeKeepingCursorStill(Shaping shaping)
+void TEdit::shapeKeepingViewStill(Shaping shaping)
 {
-    const int before = lineX(editing_.cursor());
+    const int cursorX = lineX(editing_.cursor());
+    const bool cursorInView = cursorX >= scroll_ && cursorX - scroll_ < lineRect().width();
+    const int anchor = cursorInView ? linePosition(editing_.cursor()) : layout_.xToCursor(scroll_);
+    const int before = int(std::lround(layout_.cursorToX(anchor)));
     shaping();
-    scroll_ += lineX(editing_.cursor()) - before;
+    scroll_ += int(std::lround(layout_.cursorToX(anchor))) - before;
 }
 
 // What the line has still to shape, shaped while the field is idle, in
@@ -526,7 +530,7 @@ void TEdit::scrollToCursor()
 {
     const QRect line = lineRect();
     // Whatever the view shows once scrolled lies within its width of the cursor.
-    shapeKeepingCursorStill([&] { layout_.layOutAround(linePosition(editing_.cursor()), line.width()); });
+    shapeKeepingViewStill([&] { layout_.layOutAround(linePosition(editing_.cursor()), line.width()); });
     const int used = int(std::lround(layout_.naturalWidth())) + 1;
     const int cursorX = lineX(editing_.cursor());
     // Aligned by the text's own direction; a text without one runs left to right.
@@ -609,7 +613,7 @@ void TEdit::timerEvent(QTimerEvent *event)
     } else if (event->timerId() == tripleClickTimer_.timerId()) {
         tripleClickTimer_.stop();
     } else if (event->timerId() == layoutTimer_.timerId()) {
-        shapeKeepingCursorStill([this] { layout_.layOutSome(layoutSlice); });
+        shapeKeepingViewStill([this] { layout_.layOutSome(layoutSlice); });
         if (layout_.allShaped()) {
             // Shaped, the view's own pieces may stand a fraction of a
             // pixel away, and the line may be taller.

@@ -116,7 +116,7 @@ private:
     int linePosition(int position) const;
     int lineX(int position) const;
     template <class Shaping>
-    void shapeKeepingCursorStill(Shaping shaping);
+    void shapeKeepingViewStill(Shaping shaping);
     void layOutLater();
     int textPositionAt(int x) const;
     bool onPreedit(const QPoint &point) const;
