@@ -433,6 +433,7 @@ private slots:
     void drawsAsToolkitField();
     void showsCursorMovedWhileHidden_data();
     void showsCursorMovedWhileHidden();
+    void keepsViewWhenTextTurnsBidirectional();
 };
 
 void TestFieldParity::sameAsToolkitField_data()
@@ -626,6 +627,27 @@ void TestFieldParity::showsCursorMovedWhileHidden()
         shots[1].save(QStringLiteral("toolkit.png"));
     }
     QVERIFY2(shots[0] == shots[1], "the fields differ; see ours.png and toolkit.png");
+}
+
+// The first letter that runs right to left typed into a long text changes how
+// all of the line is cut: the view stays where it was, as the toolkit's does.
+void TestFieldParity::keepsViewWhenTextTurnsBidirectional()
+{
+    const QString text = textOfKind("Russian", 8000);
+    const int middle = wholeCharacterStart(text, 4000);
+    Stage<TEdit> ours;
+    Stage<QLineEdit> toolkits;
+    const auto typeHebrew = [&](auto &stage) {
+        stage.field.setText(text);
+        stage.field.repaint();
+        stage.field.setCursorPosition(middle);
+        stage.field.repaint();
+        QTest::qWait(200); // ours shapes the rest of the text meanwhile
+        QTest::sendKeyEvent(QTest::Click, &stage.field, Qt::Key_unknown, QStringLiteral("ש"), Qt::NoModifier);
+        stage.field.repaint();
+        return stage.field.inputMethodQuery(Qt::ImCursorRectangle).toRect();
+    };
+    QCOMPARE(typeHebrew(ours), typeHebrew(toolkits));
 }
 
 QTEST_MAIN(TestFieldParity)

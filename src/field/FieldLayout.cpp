@@ -213,7 +213,7 @@ void FieldLayout::setText(const QString &text)
         text_.replace(prefix, oldEnd - prefix, shown(added));
         raw_ = text;
         if (whole_ || wantsWhole() || bidiCut_ != (units_.rightToLeft > 0))
-            layOutAll();
+            layOutAll(prefix, newEnd);
         else
             relayOut(prefix, oldEnd, newLength - oldLength);
     } catch (...) {
@@ -249,7 +249,7 @@ void FieldLayout::relayOut(int from, int oldEnd, int delta)
     pieces_.erase(pieces_.begin() + first, pieces_.begin() + last + 1);
     pieces_.insert(pieces_.begin() + first, std::make_move_iterator(pieces.begin()),
                    std::make_move_iterator(pieces.end()));
-    layOutNowOrLater(first, first + count);
+    layOutNowOrLater(first, first + count, from, oldEnd + delta);
     matchScripts();
     place();
 }
@@ -275,25 +275,29 @@ void FieldLayout::setPreedit(int position, const QString &text, const QList<QTex
     place();
 }
 
-void FieldLayout::layOutAll()
+void FieldLayout::layOutAll(int newFrom, int newTo)
 {
     whole_ = wantsWhole();
     bidiCut_ = units_.rightToLeft > 0;
     pieces_ = whole_ ? std::vector<Piece>(1) : cut(0, int(text_.size()));
     if (whole_)
         pieces_.front().length = int(text_.size());
-    layOutNowOrLater(0, int(pieces_.size()));
+    layOutNowOrLater(0, int(pieces_.size()), newFrom, newTo);
     matchScripts();
     place();
 }
 
-// Pieces new to the line, shaped at once when they are few; the piece that
-// holds the pre-edit text always, since the input method asks where it is.
-void FieldLayout::layOutNowOrLater(int from, int to)
+// Pieces cut anew, shaped at once but for those that hold only a long run of
+// new text: the text that was there before keeps where it showed. The piece
+// that holds the pre-edit text is always shaped, since the input method asks
+// where it is.
+void FieldLayout::layOutNowOrLater(int from, int to, int newFrom, int newTo)
 {
-    const bool later = !whole_ && pieces_[to - 1].start + pieces_[to - 1].length - pieces_[from].start > lazyUnits;
+    const bool lazy = !whole_ && newTo - newFrom > lazyUnits;
     const int preedit = preedit_.isEmpty() ? -1 : preeditPiece();
     for (int index = from; index < to; ++index) {
+        const Piece &piece = pieces_[index];
+        const bool later = lazy && piece.start >= newFrom && piece.start + piece.length <= newTo;
         if (later && index != preedit)
             leaveForLater(index);
         else

@@ -118,12 +118,12 @@ private:
     void describe(Piece &piece) const;
     void layOut(int piece);
     void leaveForLater(int piece);
-    void layOutNowOrLater(int from, int to);
+    void layOutNowOrLater(int from, int to, int newFrom, int newTo);
     void layOutTab(Piece &piece);
     void matchScripts();
     void drawSelectionBands(QPainter *painter, QPointF origin, const QRect &clip, int index, int selectionStart,
                             int selectionEnd, const QPalette &palette) const;
-    void layOutAll();
+    void layOutAll(int newFrom = 0, int newTo = 0); // new text there may wait to be shaped
     void relayOut(int from, int oldEnd, int delta);
     void place();
     std::vector<Piece> cut(int from, int to) const;
