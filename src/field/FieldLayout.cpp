@@ -458,12 +458,14 @@ void FieldLayout::describe(Piece &piece) const
 void FieldLayout::leaveForLater(int index)
 {
     Piece &piece = pieces_[index];
-    if (piece.tab) {
-        layOut(index);
+    piece.layout.reset();
+    if (piece.tab) { // as wide as the line places it, laid out once shaped
+        piece.lead = piece.prefix = 0;
+        piece.tabWidth = -1;
+        piece.ink = TextInk::Extent();
         return;
     }
     describe(piece);
-    piece.layout.reset();
     piece.ink = TextInk::Extent();
     piece.leadX = 0;
     piece.width = piece.length * averageWidth_;
@@ -600,7 +602,7 @@ void FieldLayout::place()
             piece.width = (std::floor(x / tabStop) + 1) * tabStop - x;
             if (piece.width <= tabNearest) // too near: on to the stop after it
                 piece.width += tabStop;
-            if (piece.width != piece.tabWidth)
+            if (piece.layout && piece.width != piece.tabWidth)
                 layOutTab(piece);
         }
         x += piece.width;
