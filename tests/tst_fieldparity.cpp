@@ -418,6 +418,25 @@ QString difference(const QList<Action> &actions, qsizetype *failedAt = nullptr)
     return {};
 }
 
+// Whether our field draws as the toolkit's `expected` picture, once it has
+// shaped all its line while idle (waiting up to 2 s); if not, both pictures
+// are kept as ours.png and toolkit.png.
+bool drawsAs(TEdit &field, const QImage &expected)
+{
+    QElapsedTimer waited;
+    waited.start();
+    QImage shot = field.grab().toImage();
+    while (shot != expected && waited.elapsed() < 2000) {
+        QTest::qWait(10);
+        shot = field.grab().toImage();
+    }
+    if (shot != expected) {
+        shot.save(QStringLiteral("ours.png"));
+        expected.save(QStringLiteral("toolkit.png"));
+    }
+    return shot == expected;
+}
+
 } // namespace
 
 class TestFieldParity : public QObject
@@ -558,19 +577,7 @@ void TestFieldParity::drawsAsToolkitField()
             shots[1] = field->grab().toImage();
         }
     }
-    const auto oursShows = [&] {
-        shots[0] = ours.field.grab().toImage();
-        return shots[0] == shots[1];
-    };
-    QElapsedTimer waited;
-    waited.start();
-    while (!oursShows() && waited.elapsed() < 2000)
-        QTest::qWait(10);
-    if (shots[0] != shots[1]) {
-        shots[0].save(QStringLiteral("ours.png"));
-        shots[1].save(QStringLiteral("toolkit.png"));
-    }
-    QVERIFY2(shots[0] == shots[1], "the fields differ; see ours.png and toolkit.png");
+    QVERIFY2(drawsAs(ours.field, shots[1]), "the fields differ; see ours.png and toolkit.png");
 }
 
 void TestFieldParity::showsCursorMovedWhileHidden_data()
@@ -595,7 +602,6 @@ void TestFieldParity::showsCursorMovedWhileHidden()
     QFETCH(int, cursor);
     Stage<TEdit> ours;
     Stage<QLineEdit> toolkits;
-    QImage shots[2];
     const auto moveHidden = [&](auto &stage) {
         stage.field.setText(text);
         stage.field.repaint();
@@ -616,17 +622,7 @@ void TestFieldParity::showsCursorMovedWhileHidden()
     elsewhere.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&elsewhere));
     toolkits.field.repaint();
-    shots[1] = toolkits.field.grab().toImage();
-    QElapsedTimer waited;
-    waited.start();
-    do
-        shots[0] = ours.field.grab().toImage();
-    while (shots[0] != shots[1] && waited.elapsed() < 2000 && (QTest::qWait(10), true));
-    if (shots[0] != shots[1]) {
-        shots[0].save(QStringLiteral("ours.png"));
-        shots[1].save(QStringLiteral("toolkit.png"));
-    }
-    QVERIFY2(shots[0] == shots[1], "the fields differ; see ours.png and toolkit.png");
+    QVERIFY2(drawsAs(ours.field, toolkits.field.grab().toImage()), "the fields differ; see ours.png and toolkit.png");
 }
 
 // The first letter that runs right to left typed into a long text changes how

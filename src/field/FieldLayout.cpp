@@ -850,9 +850,12 @@ void FieldLayout::drawCursor(QPainter *painter, QPointF origin, int position, in
         piece.layout->drawCursor(painter, at, piece.lead + local, width);
         return;
     }
-    const auto [start, end] = itemAround(text_, std::min(position, int(text_.size()) - 1));
     const QFontMetricsF metrics(font_);
     qreal ascent = metrics.ascent(), descent = metrics.descent();
+    // Where no font of the line reaches past the field's own, neither does
+    // any of the item's: no need to look for them.
+    const bool taller = ascent_ > ascent || descent_ > descent;
+    const auto [start, end] = taller ? itemAround(text_, std::min(position, int(text_.size()) - 1)) : std::pair(0, 0);
     for (int at = pieceAtPosition(start); at < int(pieces_.size()) && pieces_[at].start < end; ++at) {
         const Piece &over = pieces_[at];
         if (!over.layout || over.tab)
