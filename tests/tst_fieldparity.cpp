@@ -511,6 +511,16 @@ void TestFieldParity::drawsAsToolkitField_data()
         const int start = nextCharacter(text, 0), end = wholeCharacterStart(text, 1400);
         QTest::addRow("%s, selected", kind.name) << text << start << end - start << -1 << true;
     }
+    // A line that runs right to left, in pieces, with words and numbers that
+    // run the other way; the letter after each piece joins the next one.
+    // Viewed about each place the line is cut (before every third ع), each
+    // of which falls at another fraction of a pixel.
+    const QString rightToLeftMixed = QStringLiteral("مرحبا Hello, world! 42 عالم ").repeated(60);
+    QTest::newRow("right to left, long, Latin inside") << rightToLeftMixed << 0 << 0 << -1 << true;
+    QTest::newRow("right to left, long, Latin inside, selected") << rightToLeftMixed << 20 << 1500 << -1 << true;
+    for (int cut = rightToLeftMixed.lastIndexOf(u'ع') - 3 * 28, count = 0; count < 8; cut -= 3 * 28, ++count)
+        QTest::addRow("right to left, long, Latin inside, cut at %d in view", cut)
+            << rightToLeftMixed << 0 << 0 << cut - 10 << true;
     // Long enough that the field shapes at once only what shows, the rest
     // while it is idle: drawn first as it shows, and drawn again once all is
     // shaped, the view must stand where the toolkit's does. Drawn in a window

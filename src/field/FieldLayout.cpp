@@ -53,6 +53,15 @@ bool endsWord(QStringView text, int position)
     return text[position - 1] == u' ' && text[position] != u' ' && standsAlone(text[position].unicode());
 }
 
+// A letter that runs right to left, whatever stands around it.
+bool isStrongRightToLeft(char32_t code)
+{
+    if (code < 0x0590)
+        return false;
+    const QChar::Direction direction = QChar::direction(code);
+    return direction == QChar::DirR || direction == QChar::DirAL;
+}
+
 // A letter or digit that runs right to left: it starts a run of its own
 // direction, which ends the run of a script before it.
 bool isRightToLeft(char32_t code)
@@ -106,6 +115,25 @@ FieldLayout::Units unitsOf(QStringView text, int from, int to)
             ++units.brackets;
     }
     return units;
+}
+
+// True where the character of `length` units at `at` joins the letter after
+// it, as Arabic letters join: laid out without that letter it would take
+// another form.
+bool joinsNext(QStringView text, int at, int length)
+{
+    const auto joining = [&](int position) {
+        return UJoiningType(u_getIntPropertyValue(UChar32(codePointAt(text, position)), UCHAR_JOINING_TYPE));
+    };
+    const UJoiningType own = joining(at);
+    if (own != U_JT_DUAL_JOINING && own != U_JT_LEFT_JOINING && own != U_JT_JOIN_CAUSING)
+        return false;
+    for (int next = at + length; next < text.size(); next += QChar::requiresSurrogates(codePointAt(text, next)) ? 2 : 1) {
+        const UJoiningType after = joining(next);
+        if (after != U_JT_TRANSPARENT)
+            return after == U_JT_DUAL_JOINING || after == U_JT_RIGHT_JOINING || after == U_JT_JOIN_CAUSING;
+    }
+    return false;
 }
 
 // Characters of no script of their own go with the run of a script around them.
@@ -212,7 +240,7 @@ void FieldLayout::setText(const QString &text)
         units_ -= unitsOf(raw_, from, std::min(oldEnd + 1, oldLength));
         text_.replace(prefix, oldEnd - prefix, shown(added));
         raw_ = text;
-        if (whole_ || wantsWhole() || bidiCut_ != (units_.rightToLeft > 0))
+        if (whole_ || wantsWhole() || bidiCut_ != (units_.rightToLeft > 0) || rightToLeft_ != runsRightToLeft())
             layOutAll(prefix, newEnd);
         else
             relayOut(prefix, oldEnd, newLength - oldLength);
@@ -279,6 +307,7 @@ void FieldLayout::layOutAll(int newFrom, int newTo)
 {
     whole_ = wantsWhole();
     bidiCut_ = units_.rightToLeft > 0;
+    rightToLeft_ = runsRightToLeft();
     pieces_ = whole_ ? std::vector<Piece>(1) : cut(0, int(text_.size()));
     if (whole_)
         pieces_.front().length = int(text_.size());
@@ -373,6 +402,24 @@ std::vector<FieldLayout::Piece> FieldLayout::cut(int from, int to) const
             for (; end < to && text_[end] != u'\t'; ++end) {
                 if (end < start + pieceUnits)
                     continue;
+                if (rightToLeft_) {
+                    // A line that runs right to left is cut before a letter
+                    // that does, after a space or another such letter: both
+                    // sides of the cut then stand at the line's own level,
+                    // and the pieces follow each other from the right.
+                    if (!isStrongRightToLeft(codePointAt(text_, end)))
+                        continue;
+                    if (text_[end - 1] == u' ')
+                        break;
+                    if (betweenCharacters < 0 && isStrongRightToLeft(codePointEndingAt(text_, end))
+                        && breaksCharacters(text_, end))
+                        betweenCharacters = end;
+                    if (betweenCharacters >= 0 && end >= start + 2 * pieceUnits) {
+                        end = betweenCharacters;
+                        break;
+                    }
+                    continue;
+                }
                 if (bidiCut && QChar::direction(codePointAt(text_, end)) != QChar::DirL)
                     continue;
                 if (endsWord(text_, end))
@@ -401,19 +448,20 @@ std::vector<FieldLayout::Piece> FieldLayout::cut(int from, int to) const
 }
 
 // Laid out whole: where the text or the pre-edit text asks for it; where the
-// line runs right to left, or holds text that does and a bracket, which pairs
-// with another and takes its direction from both, or a tab, which ends a
-// segment; and where the pre-edit text follows a tab, whose piece holds nothing
-// else, or holds a tab, which would be as wide as its piece's tab stops make it.
-// Else text that runs right to left stands within a piece: each piece starts
-// with a letter that runs left to right, so that every run's direction and
-// every neutral's is found within the piece, as within the whole line.
+// line holds text that runs right to left and a bracket, which pairs with
+// another and takes its direction from both, or a tab, which ends a segment;
+// where the line runs right to left and has pre-edit text; and where the
+// pre-edit text follows a tab, whose piece holds nothing else, or holds a tab,
+// which would be as wide as its piece's tab stops make it.
+// Else text that runs against the line stands within a piece: each piece
+// starts with a letter that runs the line's way, so that every run's direction
+// and every neutral's is found within the piece, as within the whole line.
 bool FieldLayout::wantsWhole() const
 {
     const bool rightToLeft = units_.rightToLeft + preeditUnits_.rightToLeft > 0;
     return units_.whole + preeditUnits_.whole > 0
-        || (rightToLeft && (units_.brackets + preeditUnits_.brackets > 0 || units_.tabs > 0 || runsRightToLeft()))
-        || preeditUnits_.rightToLeft > 0
+        || (rightToLeft && (units_.brackets + preeditUnits_.brackets > 0 || units_.tabs > 0))
+        || preeditUnits_.rightToLeft > 0 || (!preedit_.isEmpty() && runsRightToLeft())
         || (!preedit_.isEmpty() && preeditPosition_ > 0 && preeditPosition_ <= text_.size()
             && text_[preeditPosition_ - 1] == u'\t')
         || preeditUnits_.tabs > 0;
@@ -489,6 +537,10 @@ void FieldLayout::layOut(int index)
         text = QString::fromUcs4(&piece.prefixSample, 1) + QChar(0x200B);
     text += QStringView(text_).sliced(piece.start - piece.leadLength,
                                       piece.leadLength + piece.length + piece.contextLength);
+    // The character after the piece joined to what follows it, as in the
+    // line, so that what of it reaches into the piece has its form there.
+    if (piece.contextLength && joinsNext(text_, piece.start + piece.length, piece.contextLength))
+        text += QChar(0x200D);
     if (!piece.layout) {
         piece.layout = std::make_unique<QTextLayout>();
         piece.layout->setCacheEnabled(true);
@@ -496,7 +548,9 @@ void FieldLayout::layOut(int index)
     QTextLayout &layout = *piece.layout;
     layout.setFont(font_);
     layout.setText(text);
-    layout.setTextOption(lineOption());
+    QTextOption option = lineOption();
+    option.setTextDirection(rightToLeft_ ? Qt::RightToLeft : Qt::LeftToRight); // the line's, not the piece's
+    layout.setTextOption(option);
     QList<QTextLayout::FormatRange> formats;
     const bool preedit = !preedit_.isEmpty() && index == preeditPiece();
     if (preedit) {
@@ -513,8 +567,14 @@ void FieldLayout::layOut(int index)
     QTextLine line = layout.createLine();
     layout.endLayout();
     const int length = piece.length + (preedit ? int(preedit_.size()) : 0);
-    piece.leadX = piece.lead ? line.cursorToX(piece.lead) : 0;
-    piece.width = (piece.contextLength ? line.cursorToX(piece.lead + length) : line.naturalTextWidth()) - piece.leadX;
+    // Its own stretch: from where the characters before it end to where the
+    // one after it starts, from the right where the line runs right to left.
+    const qreal leadEnd = piece.lead ? line.cursorToX(piece.lead) : rightToLeft_ ? line.naturalTextWidth() : 0;
+    const qreal contextStart = piece.contextLength ? line.cursorToX(piece.lead + length)
+                               : rightToLeft_     ? 0
+                                                  : line.naturalTextWidth();
+    piece.leadX = rightToLeft_ ? contextStart : leadEnd;
+    piece.width = rightToLeft_ ? leadEnd - contextStart : contextStart - leadEnd;
     // Measured on the text as given, controls and all, as the toolkit's
     // field measures it to centre the line.
     piece.ink = ink_.of(QStringView(raw_).sliced(piece.start, piece.length));
@@ -614,6 +674,9 @@ void FieldLayout::place()
         ink.unite(piece.ink);
     }
     width_ = x;
+    if (rightToLeft_) // the first piece at the right end
+        for (Piece &piece : pieces_)
+            piece.x = width_ - piece.x - piece.width;
     inkHeight_ = ink.covers() ? ink.bottom - ink.top : 0;
 }
 
@@ -626,6 +689,10 @@ int FieldLayout::pieceAtPosition(int position) const
 
 int FieldLayout::pieceAtX(qreal x) const
 {
+    if (rightToLeft_) { // the first piece from the right whose left edge is at or before x
+        const auto at = std::partition_point(pieces_.begin(), pieces_.end(), [x](const Piece &piece) { return piece.x > x; });
+        return std::min(int(at - pieces_.begin()), int(pieces_.size()) - 1);
+    }
     const auto after = std::upper_bound(pieces_.begin(), pieces_.end(), x,
                                         [](qreal at, const Piece &piece) { return at < piece.x; });
     return std::max(0, int(after - pieces_.begin()) - 1);
@@ -668,7 +735,7 @@ qreal FieldLayout::cursorToX(int position) const
     if (at.tab)
         return at.x + (local ? at.width : 0);
     if (!at.layout)
-        return at.x + at.width * local / std::max(at.length, 1);
+        return at.x + at.width * (rightToLeft_ ? at.length - local : local) / std::max(at.length, 1);
     return at.x + at.layout->lineAt(0).cursorToX(at.lead + local) - at.leadX;
 }
 
@@ -679,22 +746,27 @@ int FieldLayout::xToCursor(qreal x, QTextLine::CursorPosition how) const
     if (at.tab)
         return lineStart(piece) + int(how == QTextLine::CursorBetweenCharacters && x - at.x >= at.width / 2);
     if (!at.layout) {
-        const int local = int(std::lround(std::clamp((x - at.x) / std::max(at.width, qreal(1)), 0.0, 1.0) * at.length));
+        const qreal across = std::clamp((x - at.x) / std::max(at.width, qreal(1)), 0.0, 1.0);
+        const int local = int(std::lround((rightToLeft_ ? 1 - across : across) * at.length));
         return lineStart(piece) + wholeCharacterStart(text_, at.start + local) - at.start;
     }
     const QTextLayout &layout = *at.layout;
     const QTextLine line = layout.lineAt(0);
     const qreal local = x - at.x + at.leadX;
     const int length = lineLength(piece);
-    const int laidOut = int(layout.text().size()) - at.lead; // the piece and the character after it
-    int position = line.xToCursor(local, how) - at.lead;
+    const int laidOut = at.length + at.contextLength; // the piece and the character after it
+    // Past a joiner laid out after that, its end.
+    int position = std::min(line.xToCursor(local, how) - at.lead, length + at.contextLength);
     const bool holdsPreedit = !preedit_.isEmpty() && piece == preeditPiece();
     if (position == laidOut && position > length && !holdsPreedit) {
         // Over some characters of several glyphs the toolkit answers the end
         // of the item they stand in, here the end of the character laid out
         // after the piece: the whole line's item, which goes on past it, it is.
         int under = 0;
-        for (int next = layout.nextCursorPosition(at.lead); next < at.lead + length && line.cursorToX(next) <= local;
+        const auto reached = [&](int next) {
+            return rightToLeft_ ? line.cursorToX(next) >= local : line.cursorToX(next) <= local;
+        };
+        for (int next = layout.nextCursorPosition(at.lead); next < at.lead + length && reached(next);
              next = layout.nextCursorPosition(next))
             under = next - at.lead;
         return lineStart(piece) + itemAround(text_, at.start + under).second - at.start;
@@ -736,17 +808,24 @@ void FieldLayout::draw(QPainter *painter, QPointF origin, const QRect &clip, int
         pieces_.front().layout->draw(painter, pieceOrigin(pieces_.front(), origin), selections, clip);
         return;
     }
-    const int first = pieceAtX(clip.left() - origin.x()), last = pieceAtX(clip.right() + 1 - origin.x());
+    int first = pieceAtX(clip.left() - origin.x()), last = pieceAtX(clip.right() + 1 - origin.x());
+    if (rightToLeft_)
+        std::swap(first, last);
+    // Where the selection shows, the toolkit's line draws all of its text
+    // within the line's height, what of a glyph reaches past it cut off.
+    bool selectionShows = false;
     if (selection && !bidiCut_) {
         // One band the height of the whole line, however tall each piece's own line is.
         // Widened to whole pixels, as the toolkit widens its own.
         const qreal left = origin.x() + cursorToX(selectionStart), right = origin.x() + cursorToX(selectionEnd);
         const QRectF band = QRectF(left, origin.y(), right - left, ascent_ + descent_).intersected(QRectF(clip));
         painter->fillRect(band.toAlignedRect(), palette.brush(QPalette::Highlight));
+        selectionShows = !band.isEmpty();
     } else if (selection) {
         for (int index = first; index <= last; ++index)
-            drawSelectionBands(painter, origin, clip, index, selectionStart, selectionEnd, palette);
+            selectionShows |= drawSelectionBands(painter, origin, clip, index, selectionStart, selectionEnd, palette);
     }
+    const QRectF lineRect(clip.left(), origin.y(), clip.width(), ascent_ + descent_);
     QTextCharFormat selected;
     selected.setForeground(palette.brush(QPalette::HighlightedText));
     for (int index = first; index <= last; ++index) {
@@ -756,16 +835,16 @@ void FieldLayout::draw(QPainter *painter, QPointF origin, const QRect &clip, int
         // Neighbouring pieces share the pixel column a boundary falls in out
         // between them, so that no pixel is drawn twice; each draws what of
         // the characters beside it reaches into its own columns.
-        // The first piece draws into the margin before the line too, what
-        // of its first glyph reaches there, unless a letter is laid out
-        // before it to give it its run's script.
-        const int left = index == 0 && piece.lead == 0 ? clip.left() : int(std::lround(origin.x() + piece.x));
+        // The pieces at the ends draw into the margins too, what of their
+        // outer glyphs reaches there; the first one unless a letter is laid
+        // out before it to give it its run's script.
+        const bool first = index == 0 && piece.lead == 0, last = index + 1 == int(pieces_.size());
+        const int left = (rightToLeft_ ? last : first) ? clip.left() : int(std::lround(origin.x() + piece.x));
         // Before a tab, which draws nothing, up to the tab's end.
         const bool beforeTab = index + 1 < int(pieces_.size()) && pieces_[index + 1].tab;
         const Piece &until = beforeTab ? pieces_[index + 1] : piece;
-        const int right = index + 1 + int(beforeTab) == int(pieces_.size())
-                              ? clip.right() + 1
-                              : int(std::lround(origin.x() + until.x + until.width));
+        const bool outer = rightToLeft_ ? first : index + 1 + int(beforeTab) == int(pieces_.size());
+        const int right = outer ? clip.right() + 1 : int(std::lround(origin.x() + until.x + until.width));
         const QRect pieceClip = QRect(left, clip.top(), right - left, clip.height()).intersected(clip);
         if (pieceClip.isEmpty())
             continue;
@@ -780,6 +859,8 @@ void FieldLayout::draw(QPainter *painter, QPointF origin, const QRect &clip, int
             selections.append({start, end - start, selected});
         painter->save();
         painter->setClipRect(pieceClip, Qt::IntersectClip);
+        if (selectionShows)
+            painter->setClipRect(lineRect, Qt::IntersectClip);
         piece.layout->draw(painter, pieceOrigin(piece, origin), selections, pieceClip);
         painter->restore();
     }
@@ -788,17 +869,17 @@ void FieldLayout::draw(QPainter *painter, QPointF origin, const QRect &clip, int
 // Where text running right to left is selected in part, the selection shows
 // in several bands: the columns the piece's own line would fill, found by
 // drawing its selection in one row of pixels, each filled the height of the
-// whole line.
-void FieldLayout::drawSelectionBands(QPainter *painter, QPointF origin, const QRect &clip, int index,
+// whole line. True where a band shows in `clip`.
+bool FieldLayout::drawSelectionBands(QPainter *painter, QPointF origin, const QRect &clip, int index,
                                      int selectionStart, int selectionEnd, const QPalette &palette) const
 {
     const Piece &piece = pieces_[index];
     if (!piece.layout)
-        return;
+        return false;
     const int start = std::max(selectionStart - lineStart(index), 0);
     const int end = std::min(selectionEnd - lineStart(index), lineLength(index));
     if (start >= end)
-        return;
+        return false;
     const QPointF at = pieceOrigin(piece, origin);
     const int left = int(std::floor(origin.x() + piece.x)) - 1;
     const int width = int(std::ceil(piece.width)) + 3;
@@ -819,6 +900,7 @@ void FieldLayout::drawSelectionBands(QPainter *painter, QPointF origin, const QR
     }
     const QRect height = QRectF(0, origin.y(), 1, ascent_ + descent_).toAlignedRect();
     const auto filled = [&](int column) { return column < width && qAlpha(row.pixel(column, 0)) > 0; };
+    bool shows = false;
     for (int column = 0; column < width;) {
         if (!filled(column)) {
             ++column;
@@ -829,7 +911,9 @@ void FieldLayout::drawSelectionBands(QPainter *painter, QPointF origin, const QR
             ++column;
         const QRect bandRect = QRect(left + from, height.top(), column - from, height.height()).intersected(clip);
         painter->fillRect(bandRect, palette.brush(QPalette::Highlight));
+        shows |= !bandRect.isEmpty();
     }
+    return shows;
 }
 
 // The toolkit's cursor inverts a band as far above and below the baseline as

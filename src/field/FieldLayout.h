@@ -27,11 +27,12 @@ class QPalette;
 // A tab is a piece of its own, as wide as the way to the next tab stop. In a
 // line that runs left to right, text that runs right to left stands within a
 // piece that starts with a letter running left to right, so that the
-// direction of every run and every neutral is found as in the whole line. A
-// line that runs right to left, holds embeddings or isolates, brackets or tabs
-// beside right-to-left text, or a joiner that joins no emoji is laid out
-// whole, since the direction of its runs or the toolkit's answer for a point
-// there depends on all of it.
+// direction of every run and every neutral is found as in the whole line; in
+// a line that runs right to left, the other way about, and the pieces follow
+// each other from the right. A line that holds embeddings or isolates,
+// brackets or tabs beside right-to-left text, or a joiner that joins no emoji
+// is laid out whole, since the direction of its runs or the toolkit's answer
+// for a point there depends on all of it.
 //
 // Positions count the input method's pre-edit text as part of the line, as
 // the toolkit's line does.
@@ -97,7 +98,7 @@ private:
     {
         int start = 0;     // in the text, without the pre-edit text
         int length = 0;
-        qreal x = 0;       // where the piece starts on the line
+        qreal x = 0;       // where the piece's left edge stands on the line
         qreal width = 0;
         bool tab = false;  // a tab alone, as wide as the way to the next tab stop
         qreal tabWidth = -1; // the width its layout gives the tab
@@ -110,7 +111,7 @@ private:
         char32_t prefixSample = 0;
         int prefix = 0;    // its units, counted in the lead
         QChar::Script ownScript = QChar::Script_Common;
-        qreal leadX = 0;   // where the piece starts in its own layout
+        qreal leadX = 0;   // where the piece's left edge stands in its own layout
         TextInk::Extent ink; // what its glyphs cover
         std::unique_ptr<QTextLayout> layout; // none while it waits to be shaped
     };
@@ -121,7 +122,7 @@ private:
     void layOutNowOrLater(int from, int to, int newFrom, int newTo);
     void layOutTab(Piece &piece);
     void matchScripts();
-    void drawSelectionBands(QPainter *painter, QPointF origin, const QRect &clip, int index, int selectionStart,
+    bool drawSelectionBands(QPainter *painter, QPointF origin, const QRect &clip, int index, int selectionStart,
                             int selectionEnd, const QPalette &palette) const;
     void layOutAll(int newFrom = 0, int newTo = 0); // new text there may wait to be shaped
     void relayOut(int from, int oldEnd, int delta);
@@ -142,6 +143,7 @@ private:
     QString text_;        // as shown
     bool whole_ = true;   // one piece: see wantsWhole()
     bool bidiCut_ = false; // cut where text that runs right to left may stand within a piece
+    bool rightToLeft_ = false; // the line runs right to left: its pieces stand from the right
     Units units_;         // of the text
     Units preeditUnits_;  // and of the pre-edit text
     std::vector<Piece> pieces_;

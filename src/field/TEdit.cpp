@@ -83,8 +83,10 @@ void TEdit::show(const FieldChange &change)
         // The pre-edit text stands at the cursor: out of the line while the text changes.
         const FieldEditing::Preedit &preedit = editing_.preedit();
         if (change.textChanged) {
+            const bool shaped = layout_.allShaped();
             layout_.setPreedit(0, QString(), {});
             layout_.setText(editing_.text());
+            freshEstimates_ = freshEstimates_ || (shaped && !layout_.allShaped());
         }
         // Its formats, given from its start, count from the line's.
         QList<QTextLayout::FormatRange> formats = preedit.formats;
@@ -456,6 +458,10 @@ int TEdit::lineX(int position) const
 template <class Shaping>
 void TEdit::shapeKeepingViewStill(Shaping shaping)
 {
+    if (freshEstimates_) { // the view stands where it did in the line as shaped before
+        shaping();
+        return;
+    }
     const int cursorX = lineX(editing_.cursor());
     const bool cursorInView = cursorX >= scroll_ && cursorX - scroll_ < lineRect().width();
     const int anchor = cursorInView ? linePosition(editing_.cursor()) : layout_.xToCursor(scroll_);
@@ -531,6 +537,7 @@ void TEdit::scrollToCursor()
     const QRect line = lineRect();
     // Whatever the view shows once scrolled lies within its width of the cursor.
     shapeKeepingViewStill([&] { layout_.layOutAround(linePosition(editing_.cursor()), line.width()); });
+    freshEstimates_ = false; // placed by them from here on
     const int used = int(std::lround(layout_.naturalWidth())) + 1;
     const int cursorX = lineX(editing_.cursor());
     // Aligned by the text's own direction; a text without one runs left to right.

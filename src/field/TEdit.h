@@ -129,6 +129,9 @@ private:
     FieldEditing editing_;
     FieldLayout layout_;
     int scroll_ = 0;         // how far the line is scrolled left, in pixels
+    // Some of the line stands in at an estimated width, and the view has not
+    // been placed since: the scroll still counts in the line as last shaped.
+    bool freshEstimates_ = false;
     int cursorWidth_ = 1;
     bool focused_ = false;   // the cursor blinks
     bool cursorShown_ = false;
