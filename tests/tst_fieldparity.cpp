@@ -11,6 +11,7 @@
 #include "TForm.h"
 #include "TextKinds.h"
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QClipboard>
 #include <QElapsedTimer>
@@ -176,6 +177,25 @@ struct Stage {
     QSignalSpy selections{&field, &Field::selectionChanged};
 };
 
+// Lets a field do what it does while idle: ours shapes the rest of a long
+// change in slices of a zero timer, a few milliseconds in all for the
+// longest texts of a session, before the user's next action.
+void settle(QWidget &field)
+{
+    const auto shaping = [&] {
+        QAbstractEventDispatcher *dispatcher = QAbstractEventDispatcher::instance();
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+        const auto timers = dispatcher->timersForObject(&field);
+#else
+        const auto timers = dispatcher->registeredTimers(&field);
+#endif
+        return std::any_of(timers.begin(), timers.end(),
+                           [](const auto &timer) { return timer.interval == decltype(timer.interval){}; });
+    };
+    for (int round = 0; round < 1000 && shaping(); ++round)
+        QCoreApplication::processEvents();
+}
+
 template <class Field>
 void perform(Field &field, const Action &action)
 {
@@ -232,6 +252,7 @@ void perform(Field &field, const Action &action)
     // The view scrolls as it paints: both paint after every action, as
     // both would on the screen.
     field.repaint();
+    settle(field);
 }
 
 // What lies where in the view, across it: the view is placed alike.

@@ -25,7 +25,7 @@ namespace {
 constexpr int pieceUnits = 64;
 
 // A change longer than this is shaped only where it shows, the rest later.
-constexpr int lazyUnits = 4096;
+constexpr int lazyUnits = 512;
 
 // The toolkit's line puts a tab stop every 80 pixels from its start, and
 // takes a tab to the next stop at least 41/64 pixel on.
@@ -387,6 +387,11 @@ void FieldLayout::layOutSome(qint64 budget)
         matchScripts();
         place();
     }
+}
+
+bool FieldLayout::waitsLeftOf(qreal x) const
+{
+    return std::any_of(pieces_.begin(), pieces_.end(), [x](const Piece &piece) { return !piece.layout && piece.x < x; });
 }
 
 // A tab is a piece of its own, whose width comes from where it stands.

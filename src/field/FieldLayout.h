@@ -77,6 +77,9 @@ public:
     void layOutAround(int position, qreal reach);
     // Shapes waiting pieces for about `budget` nanoseconds, at least one.
     void layOutSome(qint64 budget);
+    // True where a piece that waits stands left of `x`; it stands where it
+    // would once shaped, since all that stands left of it is shaped.
+    bool waitsLeftOf(qreal x) const;
 
     qreal naturalWidth() const { return width_; }
     qreal ascent() const { return ascent_; }

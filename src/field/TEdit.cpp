@@ -18,6 +18,7 @@
 #include <QTimer>
 
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -535,8 +536,17 @@ QSize TEdit::sizeHint() const
 void TEdit::scrollToCursor()
 {
     const QRect line = lineRect();
-    // Whatever the view shows once scrolled lies within its width of the cursor.
-    shapeKeepingViewStill([&] { layout_.layOutAround(linePosition(editing_.cursor()), line.width()); });
+    // The view is placed by where the cursor and the line's end stand from
+    // its left edge. Text that waits to be shaped lies at least the view's
+    // width off the cursor (see below), and where it lies right of the view's
+    // edge, the view goes with the cursor whatever its width. Where it lies
+    // left of it, as where all of a long text is replaced while the view is
+    // scrolled, where the view now stands depends on all of it.
+    if (freshEstimates_ && layout_.waitsLeftOf(scroll_))
+        layout_.layOutSome(std::numeric_limits<qint64>::max());
+    // Whatever the view shows once scrolled lies within its width of the
+    // cursor, and what the field's margins stand over within the field's.
+    shapeKeepingViewStill([&] { layout_.layOutAround(linePosition(editing_.cursor()), width()); });
     freshEstimates_ = false; // placed by them from here on
     const int used = int(std::lround(layout_.naturalWidth())) + 1;
     const int cursorX = lineX(editing_.cursor());
