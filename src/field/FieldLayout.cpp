@@ -843,12 +843,12 @@ void FieldLayout::draw(QPainter *painter, QPointF origin, const QRect &clip, int
         // The pieces at the ends draw into the margins too, what of their
         // outer glyphs reaches there; the first one unless a letter is laid
         // out before it to give it its run's script.
-        const bool first = index == 0 && piece.lead == 0, last = index + 1 == int(pieces_.size());
-        const int left = (rightToLeft_ ? last : first) ? clip.left() : int(std::lround(origin.x() + piece.x));
+        const bool opensLine = index == 0 && piece.lead == 0, closesLine = index + 1 == int(pieces_.size());
+        const int left = (rightToLeft_ ? closesLine : opensLine) ? clip.left() : int(std::lround(origin.x() + piece.x));
         // Before a tab, which draws nothing, up to the tab's end.
         const bool beforeTab = index + 1 < int(pieces_.size()) && pieces_[index + 1].tab;
         const Piece &until = beforeTab ? pieces_[index + 1] : piece;
-        const bool outer = rightToLeft_ ? first : index + 1 + int(beforeTab) == int(pieces_.size());
+        const bool outer = rightToLeft_ ? opensLine : index + 1 + int(beforeTab) == int(pieces_.size());
         const int right = outer ? clip.right() + 1 : int(std::lround(origin.x() + until.x + until.width));
         const QRect pieceClip = QRect(left, clip.top(), right - left, clip.height()).intersected(clip);
         if (pieceClip.isEmpty())
