@@ -409,20 +409,12 @@ std::vector<FieldLayout::Piece> FieldLayout::cut(int from, int to) const
                     continue;
                 if (rightToLeft_) {
                     // A line that runs right to left is cut before a letter
-                    // that does, after a space or another such letter: both
-                    // sides of the cut then stand at the line's own level,
-                    // and the pieces follow each other from the right.
-                    if (!isStrongRightToLeft(codePointAt(text_, end)))
-                        continue;
-                    if (text_[end - 1] == u' ')
+                    // that does, after a space: both sides of the cut then
+                    // stand at the line's own level, and the pieces follow
+                    // each other from the right. No such letter stands alone
+                    // (most join, or take marks), so nowhere else.
+                    if (text_[end - 1] == u' ' && isStrongRightToLeft(codePointAt(text_, end)))
                         break;
-                    if (betweenCharacters < 0 && isStrongRightToLeft(codePointEndingAt(text_, end))
-                        && breaksCharacters(text_, end))
-                        betweenCharacters = end;
-                    if (betweenCharacters >= 0 && end >= start + 2 * pieceUnits) {
-                        end = betweenCharacters;
-                        break;
-                    }
                     continue;
                 }
                 if (bidiCut && QChar::direction(codePointAt(text_, end)) != QChar::DirL)
