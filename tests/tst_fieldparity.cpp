@@ -532,6 +532,19 @@ void TestFieldParity::drawsAsToolkitField_data()
         const int start = nextCharacter(text, 0), end = wholeCharacterStart(text, 1400);
         QTest::addRow("%s, selected", kind.name) << text << start << end - start << -1 << true;
     }
+    // Runs of colour emoji, drawn from each emoji's kept shape, beside
+    // letters drawn as usual: letters whose glyphs reach past their own
+    // stretch, selected apart from the emoji beside them; emoji selected in
+    // part; and a flag right after an emoji, where the toolkit's cursor
+    // steps part the flag's two letters.
+    const QString emojiRun = QStringLiteral("🤣👍🏽👨‍👩‍👧🤣👍🏽");
+    const QString besideLetters = QStringLiteral("🇷🇺") + emojiRun + QStringLiteral("jf") + emojiRun
+                                  + QStringLiteral(" ƴ") + emojiRun;
+    QTest::newRow("emoji beside letters") << besideLetters << 0 << 0 << -1 << true;
+    QTest::newRow("emoji beside letters, letters selected")
+        << besideLetters << int(emojiRun.size()) + 4 << 2 << -1 << true;
+    QTest::newRow("emoji beside letters, emoji selected in part") << besideLetters << 6 << 26 << 10 << true;
+    QTest::newRow("emoji, a flag after each") << QStringLiteral("👨‍👩‍👧🇷🇺").repeated(6) << 0 << 0 << 24 << true;
     // A line that runs right to left, in pieces, with words and numbers that
     // run the other way; the letter after each piece joins the next one.
     // Viewed about each place the line is cut (before every third ع), each

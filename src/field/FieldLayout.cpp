@@ -27,6 +27,9 @@ constexpr int pieceUnits = 64;
 // A change longer than this is shaped only where it shows, the rest later.
 constexpr int lazyUnits = 512;
 
+// A run of emoji at least this long is a piece, or pieces, of its own.
+constexpr int emojiRunUnits = 16;
+
 // The toolkit's line puts a tab stop every 80 pixels from its start, and
 // takes a tab to the next stop at least 41/64 pixel on.
 constexpr qreal tabStop = 80;
@@ -45,6 +48,64 @@ QTextOption lineOption()
 bool isEmoji(char32_t code)
 {
     return u_hasBinaryProperty(UChar32(code), UCHAR_EXTENDED_PICTOGRAPHIC);
+}
+
+// What an emoji's font may draw in colour: a pictograph, or a flag's letters.
+bool mayBeColour(char32_t code)
+{
+    return isEmoji(code) || u_hasBinaryProperty(UChar32(code), UCHAR_REGIONAL_INDICATOR);
+}
+
+bool isRegionalIndicator(char32_t code)
+{
+    return code >= 0x1F1E6 && code <= 0x1F1FF;
+}
+
+// The number of flag letters that end at `position`, up to `most`.
+int flagLettersBefore(QStringView text, int position, int most)
+{
+    int letters = 0;
+    for (int at = position; at >= 2 && letters < most && isRegionalIndicator(codePointEndingAt(text, at)); at -= 2)
+        ++letters;
+    return letters;
+}
+
+// A unit of an emoji, told from its code point's block: its pictograph, a
+// skin tone, a flag's letter, a joiner, the selector that asks for its
+// picture, a keycap's frame, a tag. Beyond the Basic Multilingual Plane,
+// every symbol of the emoji blocks is taken as one, whether or not it is.
+inline bool partOfEmoji(QStringView text, int position)
+{
+    const char16_t unit = text[position].unicode();
+    if (QChar::isSurrogate(unit)) {
+        const char32_t code = QChar::isLowSurrogate(unit) ? codePointEndingAt(text, position + 1) : codePointAt(text, position);
+        return (code >= 0x1F000 && code < 0x20000) || (code >= 0xE0020 && code <= 0xE007F);
+    }
+    // Of the Basic Multilingual Plane, only two signs of Latin-1, the
+    // symbols from the punctuation to the arrows, four CJK signs and the selector.
+    if (unit < 0x2000)
+        return unit == 0xA9 || unit == 0xAE;
+    if (unit >= 0x2C00)
+        return unit == 0x3030 || unit == 0x303D || unit == 0x3297 || unit == 0x3299 || unit == 0xFE0F;
+    return unit == 0x200D || unit == 0x20E3 || isEmoji(unit);
+}
+
+// True where a run of emoji at least emojiRunUnits long starts or ends at
+// `position` (`starts` telling which), at a break between characters that
+// nothing is shaped across: an emoji after a character that stands alone
+// (not after a mark, whose glyph of no width the toolkit's line may answer a
+// point with), or after an emoji, a character that nothing holds to it.
+bool emojiEdge(QStringView text, int position, bool starts)
+{
+    const auto runHolds = [&](int from, int step) {
+        int units = 0;
+        for (int at = from; at >= 0 && at < text.size() && units < emojiRunUnits && partOfEmoji(text, at); at += step)
+            ++units;
+        return units >= emojiRunUnits;
+    };
+    if (starts)
+        return standsAlone(text[position - 1].unicode()) && breaksCharacters(text, position) && runHolds(position, 1);
+    return standsAlone(text[position].unicode()) && runHolds(position - 1, -1);
 }
 
 // The best place for a piece to end: after a space, before a character that stands alone.
@@ -210,6 +271,7 @@ void FieldLayout::setFont(const QFont &font)
     font_ = font;
     averageWidth_ = QFontMetricsF(font).averageCharWidth();
     ink_.setFont(font);
+    clusterShapes_.setFont(font);
     preeditInk_ = ink_.of(preedit_);
     layOutAll();
 }
@@ -336,7 +398,7 @@ void FieldLayout::layOutNowOrLater(int from, int to, int newFrom, int newTo)
 
 bool FieldLayout::allShaped() const
 {
-    return std::all_of(pieces_.begin(), pieces_.end(), [](const Piece &piece) { return bool(piece.layout); });
+    return std::all_of(pieces_.begin(), pieces_.end(), [](const Piece &piece) { return piece.shaped(); });
 }
 
 void FieldLayout::layOutAround(int position, qreal reach)
@@ -345,7 +407,7 @@ void FieldLayout::layOutAround(int position, qreal reach)
         return;
     bool shaped = false;
     const auto shape = [&](int index) {
-        if (!pieces_[index].layout) {
+        if (!pieces_[index].shaped()) {
             layOut(index);
             shaped = true;
         }
@@ -378,7 +440,7 @@ void FieldLayout::layOutSome(qint64 budget)
     timer.start();
     bool shaped = false;
     for (int index = 0; index < int(pieces_.size()) && !(shaped && timer.nsecsElapsed() >= budget); ++index) {
-        if (!pieces_[index].layout) {
+        if (!pieces_[index].shaped()) {
             layOut(index);
             shaped = true;
         }
@@ -391,20 +453,32 @@ void FieldLayout::layOutSome(qint64 budget)
 
 bool FieldLayout::waitsLeftOf(qreal x) const
 {
-    return std::any_of(pieces_.begin(), pieces_.end(), [x](const Piece &piece) { return !piece.layout && piece.x < x; });
+    return std::any_of(pieces_.begin(), pieces_.end(), [x](const Piece &piece) { return !piece.shaped() && piece.x < x; });
 }
 
 // A tab is a piece of its own, whose width comes from where it stands.
 std::vector<FieldLayout::Piece> FieldLayout::cut(int from, int to) const
 {
     const bool bidiCut = units_.rightToLeft > 0;
+    const bool emojiCut = !bidiCut && std::any_of(text_.begin() + from, text_.begin() + to, [](QChar unit) {
+        return unit.isSurrogate() || (unit.unicode() >= 0x2000 && unit.unicode() < 0x2C00) || unit == QChar(0xA9)
+            || unit == QChar(0xAE);
+    });
     std::vector<Piece> pieces;
     for (int start = from;;) {
         // The first place after a word at least pieceUnits on; where no word
         // ends within the next pieceUnits, the first place between characters.
         int end = start + 1, betweenCharacters = -1;
         if (start < to && text_[start] != u'\t') {
+            bool afterEmoji = partOfEmoji(text_, start);
             for (; end < to && text_[end] != u'\t'; ++end) {
+                if (emojiCut) { // where a long run of emoji starts or ends, to be drawn from kept shapes
+                    const bool emoji = partOfEmoji(text_, end);
+                    const bool edge = emoji != afterEmoji && emojiEdge(text_, end, emoji);
+                    afterEmoji = emoji;
+                    if (edge)
+                        break;
+                }
                 if (end < start + pieceUnits)
                     continue;
                 if (rightToLeft_) {
@@ -504,6 +578,9 @@ void FieldLayout::leaveForLater(int index)
 {
     Piece &piece = pieces_[index];
     piece.layout.reset();
+    piece.shapes.clear();
+    piece.leadShape.reset();
+    piece.contextShape.reset();
     if (piece.tab) { // as wide as the line places it, laid out once shaped
         piece.lead = piece.prefix = 0;
         piece.tabWidth = -1;
@@ -519,6 +596,9 @@ void FieldLayout::leaveForLater(int index)
 void FieldLayout::layOut(int index)
 {
     Piece &piece = pieces_[index];
+    piece.shapes.clear();
+    piece.leadShape.reset();
+    piece.contextShape.reset();
     if (piece.tab) { // laid out once the line has placed it: layOutTab()
         if (!piece.layout)
             piece.layout = std::make_unique<QTextLayout>();
@@ -529,6 +609,8 @@ void FieldLayout::layOut(int index)
         return;
     }
     describe(piece);
+    if (layOutFromShapes(index))
+        return;
     QString text;
     if (piece.prefix)
         text = QString::fromUcs4(&piece.prefixSample, 1) + QChar(0x200B);
@@ -577,6 +659,107 @@ void FieldLayout::layOut(int index)
     piece.ink = ink_.of(QStringView(raw_).sliced(piece.start, piece.length));
 }
 
+// A piece of colour emoji alone, laid out from their shapes: true where it
+// is one. In a line that runs left to right only, and not with pre-edit
+// text, which is laid out with the characters around it.
+bool FieldLayout::layOutFromShapes(int index)
+{
+    Piece &piece = pieces_[index];
+    if (whole_ || bidiCut_ || piece.tab || (!preedit_.isEmpty() && index == preeditPiece()))
+        return false;
+    const int end = piece.start + piece.length;
+    if (!piece.length || !mayBeColour(codePointAt(text_, piece.start)))
+        return false;
+    // The toolkit's cursor steps, which a piece's ends always are.
+    const QList<int> steps = characterBoundaries(text_, piece.start, end);
+    auto step = steps.begin();
+    std::vector<ShapedCharacter> characters;
+    std::vector<int> starts;
+    for (int at = piece.start; at < end;) {
+        // Nothing but an emoji is shaped alone to find out whether it is drawn in colour.
+        const char32_t code = codePointAt(text_, at);
+        if (!mayBeColour(code))
+            return false;
+        ShapedCharacter character;
+        character.stepAtStart = at == piece.start || (step != steps.end() && *step == at);
+        while (step != steps.end() && *step <= at)
+            ++step;
+        // Each glyph of a flag is two letters, paired from the first of a run
+        // of them (no piece starts inside one): where the toolkit's steps
+        // pair them otherwise, a step falls inside the glyph.
+        int next = 0;
+        if (isRegionalIndicator(code)) {
+            next = at + 2 < end && isRegionalIndicator(codePointAt(text_, at + 2)) ? at + 4 : at + 2;
+        } else {
+            next = step != steps.end() ? *step : end;
+            if (text_[next - 1] == QChar(0x200D)) // a sequence the toolkit's steps part
+                return false;
+        }
+        // Over such a glyph, the toolkit's line answers a point as described
+        // in xToCursor() only in a run of no script, of emoji alone.
+        for (; step != steps.end() && *step < next; ++step) {
+            if (character.stepInside || !isRegionalIndicator(code) || *step != at + 2
+                || runScript(text_, piece.start) != QChar::Script_Common)
+                return false;
+            character.stepInside = 2;
+        }
+        // What is known of it: a character known not to be drawn in colour
+        // spares shaping those of the piece that are not known yet.
+        character.shape = clusterShapes_.known(QStringView(text_).sliced(at, next - at));
+        if (character.shape && !character.shape->colour)
+            return false;
+        characters.push_back(std::move(character));
+        starts.push_back(at);
+        at = next;
+    }
+    for (std::size_t index = 0; index < characters.size(); ++index) {
+        ShapedCharacter &character = characters[index];
+        const int at = starts[index], next = index + 1 < starts.size() ? starts[index + 1] : end;
+        if (!character.shape)
+            character.shape = clusterShapes_.of(QStringView(text_).sliced(at, next - at));
+        if (!character.shape->colour)
+            return false;
+    }
+    // The characters beside it, as their fonts shape them: a flag's letters paired from the first.
+    int leadLength = piece.leadLength;
+    if (leadLength && isRegionalIndicator(codePointEndingAt(text_, piece.start))) {
+        const int letters = flagLettersBefore(text_, piece.start, 64);
+        if (letters == 64)
+            return false;
+        leadLength = letters % 2 ? 2 : 4;
+    }
+    if (piece.contextLength && isRegionalIndicator(codePointAt(text_, end)))
+        return false;
+    const auto beside = [&](int from, int length) -> std::shared_ptr<const ClusterShapes::Shape> {
+        if (!length || text_[from] == u'\t') // a tab draws nothing
+            return nullptr;
+        return clusterShapes_.of(QStringView(text_).sliced(from, length));
+    };
+    piece.leadShape = beside(piece.start - leadLength, leadLength);
+    piece.contextShape = beside(end, piece.contextLength);
+    // A character of several glyphs beside it, as an emoji with a mark from
+    // another font, may end in glyphs of no width, over which the toolkit
+    // answers a point with a position inside that character: laid out as usual then.
+    for (const auto &shape : {piece.leadShape, piece.contextShape})
+        if (shape && !shape->colour && (shape->glyphs.size() != 1 || shape->glyphs.front().glyphIndexes().size() != 1))
+            return false;
+    // Nothing is laid out before it: no letter gives it a script, which
+    // changes nothing of an emoji.
+    piece.prefix = 0;
+    piece.lead = piece.leadLength;
+    piece.leadX = 0;
+    piece.width = piece.ascent = piece.descent = 0;
+    for (const ShapedCharacter &character : characters) {
+        piece.width += character.shape->advance;
+        piece.ascent = std::max(piece.ascent, character.shape->ascent);
+        piece.descent = std::max(piece.descent, character.shape->descent);
+    }
+    piece.shapes = std::move(characters);
+    piece.layout.reset();
+    piece.ink = ink_.of(QStringView(raw_).sliced(piece.start, piece.length));
+    return true;
+}
+
 // Lays out again each piece whose own text would be given another script
 // than the line gives the run it starts in: that of the last character before
 // it with a script of its own, or at the start of the line, of the first one.
@@ -619,7 +802,7 @@ void FieldLayout::matchScripts()
         if (wanted != piece.prefixScript) {
             piece.prefixScript = wanted;
             piece.prefixSample = sample;
-            if (piece.layout)
+            if (piece.shaped())
                 layOut(index);
             else
                 leaveForLater(index);
@@ -667,6 +850,9 @@ void FieldLayout::place()
             const QTextLine line = piece.layout->lineAt(0);
             ascent_ = std::max(ascent_, line.ascent());
             descent_ = std::max(descent_, line.descent());
+        } else if (piece.shaped()) {
+            ascent_ = std::max(ascent_, piece.ascent);
+            descent_ = std::max(descent_, piece.descent);
         }
         ink.unite(piece.ink);
     }
@@ -731,8 +917,25 @@ qreal FieldLayout::cursorToX(int position) const
     const Piece &at = pieces_[piece];
     if (at.tab)
         return at.x + (local ? at.width : 0);
-    if (!at.layout)
+    if (!at.shaped())
         return at.x + at.width * (rightToLeft_ ? at.length - local : local) / std::max(at.length, 1);
+    if (!at.layout) {
+        // From its characters' shapes. A position that is no cursor step
+        // stands where the next step does, as in the toolkit's line; a step
+        // inside a glyph, that far into it.
+        qreal x = at.x;
+        int from = 0;
+        for (const ShapedCharacter &character : at.shapes) {
+            const ClusterShapes::Shape &shape = *character.shape;
+            if (character.stepAtStart && local <= from)
+                return x;
+            if (character.stepInside && local <= from + character.stepInside)
+                return x + shape.advance * character.stepInside / shape.length;
+            x += shape.advance;
+            from += shape.length;
+        }
+        return x;
+    }
     return at.x + at.layout->lineAt(0).cursorToX(at.lead + local) - at.leadX;
 }
 
@@ -742,10 +945,40 @@ int FieldLayout::xToCursor(qreal x, QTextLine::CursorPosition how) const
     const Piece &at = pieces_[piece];
     if (at.tab)
         return lineStart(piece) + int(how == QTextLine::CursorBetweenCharacters && x - at.x >= at.width / 2);
-    if (!at.layout) {
+    if (!at.shaped()) {
         const qreal across = std::clamp((x - at.x) / std::max(at.width, qreal(1)), 0.0, 1.0);
         const int local = int(std::lround((rightToLeft_ ? 1 - across : across) * at.length));
         return lineStart(piece) + wholeCharacterStart(text_, at.start + local) - at.start;
+    }
+    if (!at.layout) {
+        // From its characters' shapes, as the toolkit's line answers over
+        // a glyph, at its resolution of a 64th of a pixel: up to the glyph's
+        // middle, the first cursor step not before the glyph; past it, the
+        // step after that one.
+        std::vector<int> steps;
+        for (int position = 0; const ShapedCharacter &character : at.shapes) {
+            if (character.stepAtStart)
+                steps.push_back(position);
+            if (character.stepInside)
+                steps.push_back(position + character.stepInside);
+            position += character.shape->length;
+        }
+        steps.push_back(at.length);
+        const qreal local = std::trunc((x - at.x) * 64);
+        qreal from = 0;
+        int position = 0;
+        for (const ShapedCharacter &character : at.shapes) {
+            const qreal width = character.shape->advance * 64;
+            if (local <= from + width) {
+                auto step = std::lower_bound(steps.begin(), steps.end(), position);
+                if (how == QTextLine::CursorBetweenCharacters && 2 * (local - from) > width && step + 1 != steps.end())
+                    ++step;
+                return lineStart(piece) + *step;
+            }
+            from += width;
+            position += character.shape->length;
+        }
+        return lineStart(piece) + at.length;
     }
     const QTextLayout &layout = *at.layout;
     const QTextLine line = layout.lineAt(0);
@@ -768,9 +1001,15 @@ int FieldLayout::xToCursor(qreal x, QTextLine::CursorPosition how) const
             under = next - at.lead;
         return lineStart(piece) + itemAround(text_, at.start + under).second - at.start;
     }
+    const bool afterPreedit = !preedit_.isEmpty() && piece == preeditPiece() + 1;
     if (position >= length && position <= laidOut) {
         // On the character laid out after the piece for kerning: the piece's end.
         position = length;
+    } else if (position < 0 && position >= -at.leadLength && !afterPreedit) {
+        // Past glyphs of no width that end the character before it, as
+        // an emoji's mark from another font, the toolkit answers the
+        // first of them, as the piece's own line does.
+        return lineStart(piece) + position;
     } else if (position < 0 || position > length) {
         // Over a mark at a piece's end the toolkit can answer a position past
         // its line, far from the point: the piece's nearest position it is.
@@ -827,7 +1066,7 @@ void FieldLayout::draw(QPainter *painter, QPointF origin, const QRect &clip, int
     selected.setForeground(palette.brush(QPalette::HighlightedText));
     for (int index = first; index <= last; ++index) {
         const Piece &piece = pieces_[index];
-        if (!piece.layout)
+        if (!piece.shaped())
             continue;
         // Neighbouring pieces share the pixel column a boundary falls in out
         // between them, so that no pixel is drawn twice; each draws what of
@@ -845,6 +1084,15 @@ void FieldLayout::draw(QPainter *painter, QPointF origin, const QRect &clip, int
         const QRect pieceClip = QRect(left, clip.top(), right - left, clip.height()).intersected(clip);
         if (pieceClip.isEmpty())
             continue;
+        if (!piece.layout) {
+            painter->save();
+            painter->setClipRect(pieceClip, Qt::IntersectClip);
+            if (selectionShows)
+                painter->setClipRect(lineRect, Qt::IntersectClip);
+            drawFromShapes(painter, origin, pieceClip, index, selectionStart, selectionEnd, palette);
+            painter->restore();
+            continue;
+        }
         // Selected as the line is, the characters beside the piece included,
         // as what of them reaches into the piece is drawn with it.
         QList<QTextLayout::FormatRange> selections;
@@ -861,6 +1109,37 @@ void FieldLayout::draw(QPainter *painter, QPointF origin, const QRect &clip, int
         piece.layout->draw(painter, pieceOrigin(piece, origin), selections, pieceClip);
         painter->restore();
     }
+}
+
+// A piece of colour emoji drawn from their shapes, with what of the
+// characters beside it reaches into `clip`; a character of the selection
+// in its colour, as the toolkit's line draws it.
+void FieldLayout::drawFromShapes(QPainter *painter, QPointF origin, const QRect &clip, int index, int selectionStart,
+                                 int selectionEnd, const QPalette &palette) const
+{
+    const Piece &piece = pieces_[index];
+    const qreal baseline = origin.y() + ascent_;
+    const qreal reach = ascent_ + descent_; // the farthest a glyph may reach past its own stretch
+    const QPen pen = painter->pen(), selected(palette.brush(QPalette::HighlightedText), 0);
+    const auto drawAt = [&](const ClusterShapes::Shape &shape, qreal x, int position) {
+        if (x + shape.advance + reach < clip.left() || x - reach > clip.right() + 1)
+            return;
+        painter->setPen(position >= selectionStart && position < selectionEnd ? selected : pen);
+        for (const QGlyphRun &glyphs : shape.glyphs)
+            painter->drawGlyphRun(QPointF(x, baseline), glyphs);
+    };
+    qreal x = origin.x() + piece.x;
+    int position = lineStart(index);
+    if (piece.leadShape)
+        drawAt(*piece.leadShape, x - piece.leadShape->advance, position - piece.leadShape->length);
+    for (const ShapedCharacter &character : piece.shapes) {
+        drawAt(*character.shape, x, position);
+        x += character.shape->advance;
+        position += character.shape->length;
+    }
+    if (piece.contextShape)
+        drawAt(*piece.contextShape, x, position);
+    painter->setPen(pen);
 }
 
 // Where text running right to left is selected in part, the selection shows
@@ -918,14 +1197,19 @@ bool FieldLayout::drawSelectionBands(QPainter *painter, QPointF origin, const QR
 // line's item, which may go on over several pieces, not the piece's.
 void FieldLayout::drawCursor(QPainter *painter, QPointF origin, int position, int width) const
 {
-    const int index = pieceAtLinePosition(position);
+    // Laid out whole, or with text that runs right to left, whose cursor
+    // has a mark for its direction, the piece's own line draws it; with
+    // pre-edit text, the line of the piece that holds it, whose end is the
+    // start of a piece drawn from shapes after it.
+    const bool ownLine = whole_ || bidiCut_ || !preedit_.isEmpty() || text_.isEmpty();
+    int index = pieceAtLinePosition(position);
+    if (ownLine && index > 0 && !pieces_[index].layout)
+        --index;
     const Piece &piece = pieces_[index];
-    if (!piece.layout)
+    if (!piece.shaped())
         return;
     const int local = std::clamp(position - lineStart(index), 0, lineLength(index));
-    // Laid out whole, or with text that runs right to left, whose cursor
-    // has a mark for its direction, the piece's own line draws it.
-    if (whole_ || bidiCut_ || !preedit_.isEmpty() || text_.isEmpty()) {
+    if (ownLine) {
         const QTextLine line = piece.layout->lineAt(0);
         const QPointF at = pieceOrigin(piece, origin) + QPointF(0, descent_ - line.descent());
         piece.layout->drawCursor(painter, at, piece.lead + local, width);
@@ -939,11 +1223,23 @@ void FieldLayout::drawCursor(QPainter *painter, QPointF origin, int position, in
     const auto [start, end] = taller ? itemAround(text_, std::min(position, int(text_.size()) - 1)) : std::pair(0, 0);
     for (int at = pieceAtPosition(start); at < int(pieces_.size()) && pieces_[at].start < end; ++at) {
         const Piece &over = pieces_[at];
-        if (!over.layout || over.tab)
+        if (!over.shaped() || over.tab)
             continue;
         const int from = std::max(start, over.start), to = std::min(end, over.start + over.length);
         if (from >= to)
             continue;
+        if (!over.layout) {
+            int shapeStart = over.start;
+            for (const ShapedCharacter &character : over.shapes) {
+                const ClusterShapes::Shape &shape = *character.shape;
+                if (shapeStart < to && shapeStart + shape.length > from) {
+                    ascent = std::max(ascent, shape.fontAscent);
+                    descent = std::max(descent, shape.fontDescent);
+                }
+                shapeStart += shape.length;
+            }
+            continue;
+        }
         for (const QGlyphRun &run : over.layout->glyphRuns(over.lead + from - over.start, to - from)) {
             ascent = std::max(ascent, run.rawFont().ascent());
             descent = std::max(descent, run.rawFont().descent());

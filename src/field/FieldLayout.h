@@ -5,6 +5,7 @@
 #include <QString>
 #include <QTextLayout>
 
+#include "ClusterShapes.h"
 #include "TextInk.h"
 
 #include <memory>
@@ -33,6 +34,11 @@ class QPalette;
 // brackets or tabs beside right-to-left text, or a joiner that joins no emoji
 // is laid out whole, since the direction of its runs or the toolkit's answer
 // for a point there depends on all of it.
+//
+// In a line that runs left to right, a long run of emoji is cut from what
+// stands beside it, and a piece of colour emoji alone is laid out from each
+// emoji's shape, kept for all pieces (see ClusterShapes): their font shapes
+// nothing across two emoji, and shaping one again costs as much as drawing it.
 //
 // Positions count the input method's pre-edit text as part of the line, as
 // the toolkit's line does.
@@ -97,6 +103,16 @@ public:
     void drawCursor(QPainter *painter, QPointF origin, int position, int width) const;
 
 private:
+    // A character of a piece drawn from shapes, a glyph of its font, and
+    // where the toolkit's cursor steps on it: at its start, and inside it
+    // where the toolkit counts a flag's letters in the wrong pairs.
+    struct ShapedCharacter
+    {
+        std::shared_ptr<const ClusterShapes::Shape> shape;
+        bool stepAtStart = true;
+        int stepInside = 0; // units to that step, or none
+    };
+
     struct Piece
     {
         int start = 0;     // in the text, without the pre-edit text
@@ -117,14 +133,25 @@ private:
         qreal leadX = 0;   // where the piece's left edge stands in its own layout
         TextInk::Extent ink; // what its glyphs cover
         std::unique_ptr<QTextLayout> layout; // none while it waits to be shaped
+        // A piece of colour emoji alone has instead the shapes of its
+        // characters, and of those beside it, which draw what of them
+        // reaches into it; and the ascent and descent of its line.
+        std::vector<ShapedCharacter> shapes;
+        std::shared_ptr<const ClusterShapes::Shape> leadShape, contextShape;
+        qreal ascent = 0;
+        qreal descent = 0;
+        bool shaped() const { return layout || !shapes.empty(); }
     };
 
     void describe(Piece &piece) const;
     void layOut(int piece);
+    bool layOutFromShapes(int piece);
     void leaveForLater(int piece);
     void layOutNowOrLater(int from, int to, int newFrom, int newTo);
     void layOutTab(Piece &piece);
     void matchScripts();
+    void drawFromShapes(QPainter *painter, QPointF origin, const QRect &clip, int index, int selectionStart,
+                        int selectionEnd, const QPalette &palette) const;
     bool drawSelectionBands(QPainter *painter, QPointF origin, const QRect &clip, int index, int selectionStart,
                             int selectionEnd, const QPalette &palette) const;
     void layOutAll(int newFrom = 0, int newTo = 0); // new text there may wait to be shaped
@@ -154,6 +181,7 @@ private:
     QString preedit_;
     QList<QTextLayout::FormatRange> preeditFormats_;
     TextInk ink_;
+    ClusterShapes clusterShapes_;
     qreal averageWidth_ = 0;
     TextInk::Extent preeditInk_;
     qreal width_ = 0;

@@ -113,6 +113,20 @@ int previousCharacter(QStringView text, int position)
     return from + int(finder.toPreviousBoundary());
 }
 
+QList<int> characterBoundaries(QStringView text, int from, int to)
+{
+    QList<int> boundaries;
+    if (to - from < 2)
+        return boundaries;
+    // Each boundary before `to` is found from the units up to it.
+    const int start = safeStart(text, from);
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, forBreaks(text, start, to));
+    finder.setPosition(from - start);
+    for (qsizetype next = finder.toNextBoundary(); next > 0 && start + next < to; next = finder.toNextBoundary())
+        boundaries.append(start + int(next));
+    return boundaries;
+}
+
 int wholeCharacterStart(QStringView text, int position)
 {
     // A step back over a stretch cut at `position` may land inside a

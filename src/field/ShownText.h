@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QStringView>
 
@@ -29,6 +30,10 @@ int previousCharacter(QStringView text, int position);
 // character before it. No rule of grapheme clusters carries anything over such
 // a break, and it is told from the units beside it alone.
 bool breaksCharacters(QStringView text, int position);
+
+// The boundaries between characters strictly between `from` and `to`, in
+// order, found in one pass.
+QList<int> characterBoundaries(QStringView text, int from, int to);
 
 // The last boundary between characters at or before `position`.
 int wholeCharacterStart(QStringView text, int position);

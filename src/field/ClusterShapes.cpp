@@ -1,0 +1,80 @@
+// Characters shaped alone and kept, so that a colour emoji's picture is decoded once per font.
+#include "ClusterShapes.h"
+
+#include <QRawFont>
+#include <QTextLayout>
+
+#include <algorithm>
+
+namespace {
+
+// Far more than all the emoji there are, so that no text can make the table
+// grow without end.
+constexpr qsizetype maximumShapes = 1 << 14;
+
+} // namespace
+
+void ClusterShapes::setFont(const QFont &font)
+{
+    font_ = font;
+    shapes_.clear();
+}
+
+std::shared_ptr<const ClusterShapes::Shape> ClusterShapes::known(QStringView character) const
+{
+    return shapes_.value(character.toString());
+}
+
+std::shared_ptr<const ClusterShapes::Shape> ClusterShapes::of(QStringView character) const
+{
+    const QString key = character.toString();
+    if (const auto found = shapes_.constFind(key); found != shapes_.cend())
+        return *found;
+    if (shapes_.size() >= maximumShapes)
+        shapes_.clear();
+
+    // Laid out as the field lays out a piece of a line that runs left to right.
+    QTextLayout layout(key, font_);
+    QTextOption option;
+    option.setTextDirection(Qt::LeftToRight);
+    option.setFlags(QTextOption::IncludeTrailingSpaces);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    const QTextLine line = layout.createLine();
+    layout.endLayout();
+
+    auto shape = std::make_shared<Shape>();
+    const int length = int(key.size());
+    shape->length = length;
+    shape->advance = line.cursorToX(length);
+    shape->ascent = line.ascent();
+    shape->descent = line.descent();
+    bool inside = false; // a cursor position within it
+    for (int position = 1; position < length; ++position)
+        inside |= layout.isValidCursorPosition(position);
+    shape->glyphs = layout.glyphRuns();
+    for (QGlyphRun &run : shape->glyphs) {
+        QList<QPointF> positions = run.positions();
+        for (QPointF &position : positions)
+            position.ry() -= line.ascent();
+        run.setPositions(positions);
+        shape->fontAscent = std::max(shape->fontAscent, run.rawFont().ascent());
+        shape->fontDescent = std::max(shape->fontDescent, run.rawFont().descent());
+    }
+    shape->colour = !inside && shape->advance > 0 && shape->glyphs.size() == 1
+                    && shape->glyphs.front().glyphIndexes().size() == 1 && drawsInColour(shape->glyphs.front().rawFont());
+    shapes_.insert(key, shape);
+    return shape;
+}
+
+// A font of colour bitmaps: its pictures are PNG images (tables CBLC and
+// CBDT) or Apple's images (sbix), drawn as they are whatever the pen.
+bool ClusterShapes::drawsInColour(const QRawFont &font) const
+{
+    const QString key = font.familyName() + u'\n' + font.styleName();
+    if (const auto found = colourFonts_.constFind(key); found != colourFonts_.cend())
+        return *found;
+    const bool colour = !font.fontTable("CBLC").isEmpty() || !font.fontTable("sbix").isEmpty();
+    colourFonts_.insert(key, colour);
+    return colour;
+}

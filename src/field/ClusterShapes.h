@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QFont>
+#include <QGlyphRun>
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringView>
+
+#include <memory>
+
+// Characters laid out alone, each once per font, and kept. The font engine
+// decodes a colour emoji's picture whenever the emoji is shaped, even for its
+// width alone, which costs about as much as drawing it; a run of colour emoji
+// is laid out from what is kept here instead, so that each picture is decoded
+// once, when its emoji is first met.
+class ClusterShapes
+{
+public:
+    struct Shape
+    {
+        int length = 0;          // units
+        qreal advance = 0;       // where the next character starts
+        QList<QGlyphRun> glyphs; // from its start on the baseline
+        qreal ascent = 0;        // of its line
+        qreal descent = 0;
+        qreal fontAscent = 0;    // of the fonts of its glyphs
+        qreal fontDescent = 0;
+        // One glyph of a font of colour pictures, with no cursor position
+        // inside: nothing of a neighbour changes it, it draws in its own
+        // colours whatever the pen, and the cursor steps over it whole.
+        bool colour = false;
+    };
+
+    void setFont(const QFont &font);
+    // The shape of one character (grapheme cluster), in a line that runs left to right.
+    std::shared_ptr<const Shape> of(QStringView character) const;
+    // Its shape where it was shaped before, else none.
+    std::shared_ptr<const Shape> known(QStringView character) const;
+
+private:
+    bool drawsInColour(const QRawFont &font) const;
+
+    QFont font_;
+    mutable QHash<QString, std::shared_ptr<const Shape>> shapes_;
+    mutable QHash<QString, bool> colourFonts_; // by family and style
+};
