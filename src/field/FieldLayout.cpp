@@ -9,6 +9,7 @@
 #include <QGlyphRun>
 #include <QRawFont>
 #include <QImage>
+#include <QLibraryInfo>
 #include <QPainter>
 #include <QPalette>
 
@@ -1050,12 +1051,14 @@ void FieldLayout::draw(QPainter *painter, QPointF origin, const QRect &clip, int
     // Where the selection shows, the toolkit's line draws all of its text
     // within the line's height, what of a glyph reaches past it cut off.
     bool selectionShows = false;
+    QRect selectionBand;
     if (selection && !bidiCut_) {
         // One band the height of the whole line, however tall each piece's own line is.
         // Widened to whole pixels, as the toolkit widens its own.
         const qreal left = origin.x() + cursorToX(selectionStart), right = origin.x() + cursorToX(selectionEnd);
         const QRectF band = QRectF(left, origin.y(), right - left, ascent_ + descent_).intersected(QRectF(clip));
-        painter->fillRect(band.toAlignedRect(), palette.brush(QPalette::Highlight));
+        selectionBand = band.toAlignedRect();
+        painter->fillRect(selectionBand, palette.brush(QPalette::Highlight));
         selectionShows = !band.isEmpty();
     } else if (selection) {
         for (int index = first; index <= last; ++index)
@@ -1089,7 +1092,7 @@ void FieldLayout::draw(QPainter *painter, QPointF origin, const QRect &clip, int
             painter->setClipRect(pieceClip, Qt::IntersectClip);
             if (selectionShows)
                 painter->setClipRect(lineRect, Qt::IntersectClip);
-            drawFromShapes(painter, origin, pieceClip, index, selectionStart, selectionEnd, palette);
+            drawFromShapes(painter, origin, pieceClip, index, selectionStart, selectionEnd, selectionBand, palette);
             painter->restore();
             continue;
         }
@@ -1112,19 +1115,39 @@ void FieldLayout::draw(QPainter *painter, QPointF origin, const QRect &clip, int
 }
 
 // A piece of colour emoji drawn from their shapes, with what of the
-// characters beside it reaches into `clip`; a character of the selection
-// in its colour, as the toolkit's line draws it.
+// characters beside it reaches into `clip`.
 void FieldLayout::drawFromShapes(QPainter *painter, QPointF origin, const QRect &clip, int index, int selectionStart,
-                                 int selectionEnd, const QPalette &palette) const
+                                 int selectionEnd, const QRect &selectionBand, const QPalette &palette) const
 {
     const Piece &piece = pieces_[index];
     const qreal baseline = origin.y() + ascent_;
     const qreal reach = ascent_ + descent_; // the farthest a glyph may reach past its own stretch
-    const QPen pen = painter->pen(), selected(palette.brush(QPalette::HighlightedText), 0);
     const auto drawAt = [&](const ClusterShapes::Shape &shape, qreal x, int position) {
         if (x + shape.advance + reach < clip.left() || x - reach > clip.right() + 1)
             return;
-        painter->setPen(position >= selectionStart && position < selectionEnd ? selected : pen);
+        if (!shape.colour && position >= selectionStart && position < selectionEnd) {
+            // A character beside the piece, selected. The toolkit's line
+            // draws all of its glyph in the selection's colour; from 6.8 on,
+            // only what lies in the selection's band, the rest in the pen's.
+            static const bool bandOnly = QLibraryInfo::version() >= QVersionNumber(6, 8);
+            const QPen pen = painter->pen();
+            painter->save();
+            if (bandOnly)
+                painter->setClipRect(selectionBand, Qt::IntersectClip);
+            painter->setPen(QPen(palette.brush(QPalette::HighlightedText), 0));
+            for (const QGlyphRun &glyphs : shape.glyphs)
+                painter->drawGlyphRun(QPointF(x, baseline), glyphs);
+            painter->restore();
+            if (!bandOnly)
+                return;
+            painter->save();
+            painter->setClipRegion(QRegion(clip).subtracted(selectionBand), Qt::IntersectClip);
+            painter->setPen(pen);
+            for (const QGlyphRun &glyphs : shape.glyphs)
+                painter->drawGlyphRun(QPointF(x, baseline), glyphs);
+            painter->restore();
+            return;
+        }
         for (const QGlyphRun &glyphs : shape.glyphs)
             painter->drawGlyphRun(QPointF(x, baseline), glyphs);
     };
@@ -1139,7 +1162,6 @@ void FieldLayout::drawFromShapes(QPainter *painter, QPointF origin, const QRect 
     }
     if (piece.contextShape)
         drawAt(*piece.contextShape, x, position);
-    painter->setPen(pen);
 }
 
 // Where text running right to left is selected in part, the selection shows

@@ -151,7 +151,7 @@ private:
     void layOutTab(Piece &piece);
     void matchScripts();
     void drawFromShapes(QPainter *painter, QPointF origin, const QRect &clip, int index, int selectionStart,
-                        int selectionEnd, const QPalette &palette) const;
+                        int selectionEnd, const QRect &selectionBand, const QPalette &palette) const;
     bool drawSelectionBands(QPainter *painter, QPointF origin, const QRect &clip, int index, int selectionStart,
                             int selectionEnd, const QPalette &palette) const;
     void layOutAll(int newFrom = 0, int newTo = 0); // new text there may wait to be shaped
