@@ -51,15 +51,15 @@ bool isEmoji(char32_t code)
     return u_hasBinaryProperty(UChar32(code), UCHAR_EXTENDED_PICTOGRAPHIC);
 }
 
-// What an emoji's font may draw in colour: a pictograph, or a flag's letters.
-bool mayBeColour(char32_t code)
-{
-    return isEmoji(code) || u_hasBinaryProperty(UChar32(code), UCHAR_REGIONAL_INDICATOR);
-}
-
 bool isRegionalIndicator(char32_t code)
 {
     return code >= 0x1F1E6 && code <= 0x1F1FF;
+}
+
+// What an emoji's font may draw in colour: a pictograph, or a flag's letters.
+bool mayBeColour(char32_t code)
+{
+    return isEmoji(code) || isRegionalIndicator(code);
 }
 
 // The number of flag letters that end at `position`, up to `most`.
@@ -461,10 +461,9 @@ bool FieldLayout::waitsLeftOf(qreal x) const
 std::vector<FieldLayout::Piece> FieldLayout::cut(int from, int to) const
 {
     const bool bidiCut = units_.rightToLeft > 0;
-    const bool emojiCut = !bidiCut && std::any_of(text_.begin() + from, text_.begin() + to, [](QChar unit) {
-        return unit.isSurrogate() || (unit.unicode() >= 0x2000 && unit.unicode() < 0x2C00) || unit == QChar(0xA9)
-            || unit == QChar(0xAE);
-    });
+    bool emojiCut = false; // only a text with emoji is looked at for their runs
+    for (int at = from; at < to && !bidiCut && !emojiCut; ++at)
+        emojiCut = partOfEmoji(text_, at);
     std::vector<Piece> pieces;
     for (int start = from;;) {
         // The first place after a word at least pieceUnits on; where no word
