@@ -179,7 +179,9 @@ struct Stage {
 
 // Lets a field do what it does while idle: ours shapes the rest of a long
 // change in slices of a zero timer, a few milliseconds in all for the
-// longest texts of a session, before the user's next action.
+// longest texts of a session, before the user's next action; the first
+// time a text's colour emoji are met, longer. Waited for as long as it
+// takes, up to half a minute, however slow the build.
 void settle(QWidget &field)
 {
     const auto shaping = [&] {
@@ -192,7 +194,9 @@ void settle(QWidget &field)
         return std::any_of(timers.begin(), timers.end(),
                            [](const auto &timer) { return timer.interval == decltype(timer.interval){}; });
     };
-    for (int round = 0; round < 1000 && shaping(); ++round)
+    QElapsedTimer waited;
+    waited.start();
+    while (shaping() && waited.elapsed() < 30000)
         QCoreApplication::processEvents();
 }
 
@@ -447,7 +451,8 @@ bool drawsAs(TEdit &field, const QImage &expected)
     QElapsedTimer waited;
     waited.start();
     QImage shot = field.grab().toImage();
-    while (shot != expected && waited.elapsed() < 2000) {
+    // Until it has shaped all of a long line, which in a slow build takes a while.
+    while (shot != expected && waited.elapsed() < 10000) {
         QTest::qWait(10);
         shot = field.grab().toImage();
     }
