@@ -14,9 +14,10 @@ constexpr qsizetype maximumShapes = 1 << 14;
 
 } // namespace
 
-void ClusterShapes::setFont(const QFont &font)
+void ClusterShapes::setFont(const QFont &font, const QTextOption &option)
 {
     font_ = font;
+    option_ = option;
     shapes_.clear();
 }
 
@@ -33,12 +34,8 @@ std::shared_ptr<const ClusterShapes::Shape> ClusterShapes::of(QStringView charac
     if (shapes_.size() >= maximumShapes)
         shapes_.clear();
 
-    // Laid out as the field lays out a piece of a line that runs left to right.
     QTextLayout layout(key, font_);
-    QTextOption option;
-    option.setTextDirection(Qt::LeftToRight);
-    option.setFlags(QTextOption::IncludeTrailingSpaces);
-    layout.setTextOption(option);
+    layout.setTextOption(option_);
     layout.beginLayout();
     const QTextLine line = layout.createLine();
     layout.endLayout();

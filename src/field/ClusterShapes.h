@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 #include <QStringView>
+#include <QTextOption>
 
 #include <memory>
 
@@ -32,8 +33,9 @@ public:
         bool colour = false;
     };
 
-    void setFont(const QFont &font);
-    // The shape of one character (grapheme cluster), in a line that runs left to right.
+    // Each character laid out in `font` with `option`, as the field lays out a piece.
+    void setFont(const QFont &font, const QTextOption &option);
+    // The shape of one character (grapheme cluster).
     std::shared_ptr<const Shape> of(QStringView character) const;
     // Its shape where it was shaped before, else none.
     std::shared_ptr<const Shape> known(QStringView character) const;
@@ -42,6 +44,7 @@ private:
     bool drawsInColour(const QRawFont &font) const;
 
     QFont font_;
+    QTextOption option_;
     mutable QHash<QString, std::shared_ptr<const Shape>> shapes_;
     mutable QHash<QString, bool> colourFonts_; // by family and style
 };

@@ -272,7 +272,9 @@ void FieldLayout::setFont(const QFont &font)
     font_ = font;
     averageWidth_ = QFontMetricsF(font).averageCharWidth();
     ink_.setFont(font);
-    clusterShapes_.setFont(font);
+    QTextOption option = lineOption();
+    option.setTextDirection(Qt::LeftToRight); // only such lines have pieces drawn from shapes
+    clusterShapes_.setFont(font, option);
     preeditInk_ = ink_.of(preedit_);
     layOutAll();
 }
@@ -1224,13 +1226,15 @@ void FieldLayout::drawCursor(QPainter *painter, QPointF origin, int position, in
     // start of a piece drawn from shapes after it.
     const bool ownLine = whole_ || bidiCut_ || !preedit_.isEmpty() || text_.isEmpty();
     int index = pieceAtLinePosition(position);
-    if (ownLine && index > 0 && !pieces_[index].layout)
+    if (ownLine && index > 0 && !pieces_[index].shapes.empty())
         --index;
     const Piece &piece = pieces_[index];
     if (!piece.shaped())
         return;
     const int local = std::clamp(position - lineStart(index), 0, lineLength(index));
     if (ownLine) {
+        if (!piece.layout)
+            return;
         const QTextLine line = piece.layout->lineAt(0);
         const QPointF at = pieceOrigin(piece, origin) + QPointF(0, descent_ - line.descent());
         piece.layout->drawCursor(painter, at, piece.lead + local, width);
