@@ -874,12 +874,14 @@ int FieldLayout::pieceAtPosition(int position) const
 
 int FieldLayout::pieceAtX(qreal x) const
 {
-    if (rightToLeft_) { // the first piece from the right whose left edge is at or before x
-        const auto at = std::partition_point(pieces_.begin(), pieces_.end(), [x](const Piece &piece) { return piece.x > x; });
+    // Where x falls on the edge between two pieces, the one left of it, as
+    // the toolkit's line answers there with the run left of the point.
+    if (rightToLeft_) { // the first piece from the right whose left edge is before x
+        const auto at = std::partition_point(pieces_.begin(), pieces_.end(), [x](const Piece &piece) { return piece.x >= x; });
         return std::min(int(at - pieces_.begin()), int(pieces_.size()) - 1);
     }
-    const auto after = std::upper_bound(pieces_.begin(), pieces_.end(), x,
-                                        [](qreal at, const Piece &piece) { return at < piece.x; });
+    const auto after = std::lower_bound(pieces_.begin(), pieces_.end(), x,
+                                        [](const Piece &piece, qreal at) { return piece.x < at; });
     return std::max(0, int(after - pieces_.begin()) - 1);
 }
 
