@@ -66,7 +66,8 @@ const QStringList &pieces()
         QStringLiteral("7"), QStringLiteral("е\u0301"), QStringLiteral("\u0301"), QStringLiteral("👍🏽"),
         QStringLiteral("🇷🇺"), QStringLiteral("中"), QStringLiteral("\u200D"), QStringLiteral("👨‍👩‍👧"),
         QStringLiteral("."), QStringLiteral(", "), QStringLiteral("-"), QStringLiteral("\t"), QStringLiteral("ёж "),
-        QStringLiteral("Hello "), QStringLiteral("\u05D0"), QStringLiteral("שלום ")};
+        QStringLiteral("Hello "), QStringLiteral("\u05D0"), QStringLiteral("שלום "), QStringLiteral("("),
+        QStringLiteral(")"), QStringLiteral("]")};
     return pieces;
 }
 
@@ -479,6 +480,8 @@ private slots:
     void showsCursorMovedWhileHidden_data();
     void showsCursorMovedWhileHidden();
     void keepsViewWhenTextTurnsBidirectional();
+    void pairsBracketsAnewOnEdit_data();
+    void pairsBracketsAnewOnEdit();
 };
 
 void TestFieldParity::sameAsToolkitField_data()
@@ -560,6 +563,15 @@ void TestFieldParity::drawsAsToolkitField_data()
     for (int cut = rightToLeftMixed.lastIndexOf(u'ع') - 3 * 28, count = 0; count < 8; cut -= 3 * 28, ++count)
         QTest::addRow("right to left, long, Latin inside, cut at %d in view", cut)
             << rightToLeftMixed << 0 << 0 << cut - 10 << true;
+    // Brackets that hold words of both directions, longer than a piece: the
+    // pair runs the line's way, where either bracket alone would run the
+    // way of the Latin word beside it.
+    const QString bracketed = QStringLiteral("مرحبا (Hello, world! ") + QStringLiteral("عالم world ").repeated(8)
+                              + QStringLiteral(") 42 عالم ");
+    QTest::newRow("right to left, long, words of both directions in brackets")
+        << bracketed.repeated(20) << 0 << 0 << -1 << true;
+    QTest::newRow("right to left, long, words of both directions in brackets, selected")
+        << bracketed.repeated(20) << 30 << 1500 << -1 << true;
     // Long enough that the field shapes at once only what shows, the rest
     // while it is idle: drawn first as it shows, and drawn again once all is
     // shaped, the view must stand where the toolkit's does. Drawn in a window
@@ -693,6 +705,62 @@ void TestFieldParity::keepsViewWhenTextTurnsBidirectional()
         return stage.field.inputMethodQuery(Qt::ImCursorRectangle).toRect();
     };
     QCOMPARE(typeHebrew(ours), typeHebrew(toolkits));
+}
+
+// An edit that pairs brackets anew, far from where the line was cut before,
+// in a line that runs right to left: a pair that holds words of both
+// directions runs the line's way, a bracket alone between two Latin words
+// runs theirs.
+void TestFieldParity::pairsBracketsAnewOnEdit_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("cursor");
+    QTest::addColumn<QString>("typed"); // or none for a Backspace
+    QTest::addColumn<int>("viewed");    // where the cursor is put after the edit
+    const QString words = QStringLiteral("عالم world ").repeated(8);
+    const QString opened = QStringLiteral("مرحبا world (Hello ") + words + QStringLiteral("world");
+    QTest::newRow("a bracket that closes one far before")
+        << opened + QStringLiteral(" hello 42 عالم") << int(opened.size()) << QStringLiteral(")") << -1;
+    // Once the round bracket is gone, the square one it closed closes none,
+    // and pairs with one far after it.
+    const QString crossed = QStringLiteral("مرحبا (Hello [world) ") + words + QStringLiteral("world] hello 42 عالم");
+    QTest::newRow("a bracket gone lets later ones pair")
+        << crossed << int(crossed.indexOf(u'(')) + 1 << QString() << int(crossed.indexOf(u']')) - 1;
+}
+
+void TestFieldParity::pairsBracketsAnewOnEdit()
+{
+    QFETCH(QString, text);
+    QFETCH(int, cursor);
+    QFETCH(QString, typed);
+    QFETCH(int, viewed);
+    Stage<TEdit> ours;
+    Stage<QLineEdit> toolkits;
+    // Each edited and drawn focused, in the active window.
+    const auto edit = [&](auto &stage) {
+        stage.window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&stage.window));
+        stage.field.setFocus();
+        QTRY_VERIFY(stage.field.hasFocus());
+        stage.field.setText(text);
+        stage.field.repaint();
+        stage.field.setCursorPosition(cursor);
+        stage.field.repaint();
+        settle(stage.field);
+        if (typed.isEmpty())
+            QTest::keyClick(&stage.field, Qt::Key_Backspace);
+        else
+            QTest::sendKeyEvent(QTest::Click, &stage.field, Qt::Key_unknown, typed, Qt::NoModifier);
+        stage.field.repaint();
+        if (viewed >= 0) {
+            stage.field.setCursorPosition(viewed);
+            stage.field.repaint();
+        }
+    };
+    edit(toolkits);
+    const QImage expected = toolkits.field.grab().toImage();
+    edit(ours);
+    QVERIFY2(drawsAs(ours.field, expected), "the fields differ; see ours.png and toolkit.png");
 }
 
 QTEST_MAIN(TestFieldParity)

@@ -305,6 +305,9 @@ void FieldLayout::setText(const QString &text)
         units_ -= unitsOf(raw_, from, std::min(oldEnd + 1, oldLength));
         text_.replace(prefix, oldEnd - prefix, shown(added));
         raw_ = text;
+        // Paired again in one pass over the text: a bracket typed anywhere
+        // may pair with one far away.
+        brackets_ = units_.rightToLeft > 0 && units_.brackets > 0 ? BracketPairs(text_) : BracketPairs();
         if (whole_ || wantsWhole() || bidiCut_ != (units_.rightToLeft > 0) || rightToLeft_ != runsRightToLeft())
             layOutAll(prefix, newEnd);
         else
@@ -314,6 +317,7 @@ void FieldLayout::setText(const QString &text)
         // field's own recovery then fills with the text it had.
         raw_ = text_ = QString();
         units_ = Units();
+        brackets_ = BracketPairs();
         layOutAll();
         throw;
     }
@@ -335,6 +339,22 @@ void FieldLayout::relayOut(int from, int oldEnd, int delta)
     while (last + 1 < int(pieces_.size())
            && oldEnd + delta > previousCharacter(raw_, pieces_[last + 1].start + delta))
         ++last;
+    // Where the change pairs brackets anew, a pair may now hold a place the
+    // line was cut: near the change (a bracket that closes one opened far
+    // before), or after it (a bracket that now closes none lets a later one
+    // close another). Those pieces are cut again with the changed ones.
+    if (bidiCut_ && !brackets_.empty()) {
+        for (int index = 1; index <= first; ++index)
+            if (brackets_.parts(pieces_[index].start)) {
+                first = index - 1;
+                break;
+            }
+        for (int index = int(pieces_.size()) - 1; index > last; --index)
+            if (brackets_.parts(pieces_[index].start + delta)) {
+                last = index;
+                break;
+            }
+    }
     std::vector<Piece> pieces = cut(pieces_[first].start, pieces_[last].start + pieces_[last].length + delta);
     const int count = int(pieces.size());
     for (auto after = pieces_.begin() + last + 1; after != pieces_.end(); ++after)
@@ -483,6 +503,9 @@ std::vector<FieldLayout::Piece> FieldLayout::cut(int from, int to) const
                 }
                 if (end < start + pieceUnits)
                     continue;
+                // A pair of brackets takes its direction from all it holds.
+                if (bidiCut && brackets_.parts(end))
+                    continue;
                 if (rightToLeft_) {
                     // A line that runs right to left is cut before a letter
                     // that does, after a space: both sides of the cut then
@@ -521,8 +544,9 @@ std::vector<FieldLayout::Piece> FieldLayout::cut(int from, int to) const
 }
 
 // Laid out whole: where the text or the pre-edit text asks for it; where the
-// line holds text that runs right to left and a bracket, which pairs with
-// another and takes its direction from both, or a tab, which ends a segment;
+// line holds text that runs right to left and more brackets open at once than
+// are paired, or a bracket in the pre-edit text, which might pair with one
+// in another piece, or a tab, which ends a segment;
 // where the line runs right to left and has pre-edit text; and where the
 // pre-edit text follows a tab, whose piece holds nothing else, or holds a tab,
 // which would be as wide as its piece's tab stops make it.
@@ -533,7 +557,7 @@ bool FieldLayout::wantsWhole() const
 {
     const bool rightToLeft = units_.rightToLeft + preeditUnits_.rightToLeft > 0;
     return units_.whole + preeditUnits_.whole > 0
-        || (rightToLeft && (units_.brackets + preeditUnits_.brackets > 0 || units_.tabs > 0))
+        || (rightToLeft && (!brackets_.complete() || preeditUnits_.brackets > 0 || units_.tabs > 0))
         || preeditUnits_.rightToLeft > 0 || (!preedit_.isEmpty() && runsRightToLeft())
         || (!preedit_.isEmpty() && preeditPosition_ > 0 && preeditPosition_ <= text_.size()
             && text_[preeditPosition_ - 1] == u'\t')

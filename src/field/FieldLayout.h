@@ -5,6 +5,7 @@
 #include <QString>
 #include <QTextLayout>
 
+#include "BracketPairs.h"
 #include "ClusterShapes.h"
 #include "TextInk.h"
 
@@ -30,10 +31,11 @@ class QPalette;
 // piece that starts with a letter running left to right, so that the
 // direction of every run and every neutral is found as in the whole line; in
 // a line that runs right to left, the other way about, and the pieces follow
-// each other from the right. A line that holds embeddings or isolates,
-// brackets or tabs beside right-to-left text, or a joiner that joins no emoji
-// is laid out whole, since the direction of its runs or the toolkit's answer
-// for a point there depends on all of it.
+// each other from the right. Beside right-to-left text, no piece ends
+// between two brackets that pair. A line that holds embeddings or isolates,
+// tabs beside right-to-left text, or a joiner that joins no emoji is laid out
+// whole, since the direction of its runs or the toolkit's answer for a point
+// there depends on all of it.
 //
 // In a line that runs left to right, a long run of emoji is cut from what
 // stands beside it, and a piece of colour emoji alone is laid out from each
@@ -176,6 +178,7 @@ private:
     bool rightToLeft_ = false; // the line runs right to left: its pieces stand from the right
     Units units_;         // of the text
     Units preeditUnits_;  // and of the pre-edit text
+    BracketPairs brackets_; // in a line with text that runs right to left
     std::vector<Piece> pieces_;
     int preeditPosition_ = -1;
     QString preedit_;

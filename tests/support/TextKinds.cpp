@@ -74,13 +74,13 @@ QString base64(qsizetype units)
 
 QString arabic(qsizetype units)
 {
-    return repeated({QStringLiteral("يعد البرنامج أحرف السطر ويعرض العدد بعد كل تغيير، في عام 2026 وبسرعة. ")}, units);
+    return repeated({QStringLiteral("يعد البرنامج أحرف السطر ويعرض العدد بعد كل تغيير (في عام 2026) وبسرعة. ")}, units);
 }
 
 QString russianWithHebrew(qsizetype units)
 {
     return repeated({QStringLiteral("Съешь же ещё этих мягких булок, "), QStringLiteral("שלום עולם "),
-                     QStringLiteral("да выпей чаю. ")},
+                     QStringLiteral("(да выпей чаю). ")},
                     units);
 }
 

@@ -1,0 +1,88 @@
+// Brackets paired as the bidirectional algorithm pairs them.
+#include "BracketPairs.h"
+
+#include <unicode/uchar.h>
+
+#include <algorithm>
+
+namespace {
+
+// The algorithm keeps this many brackets open at most.
+constexpr std::size_t openLimit = 63;
+
+// Of two brackets that are canonically the same, the one compared by.
+char32_t canonical(char32_t bracket)
+{
+    switch (bracket) {
+    case 0x2329: return 0x3008;
+    case 0x232A: return 0x3009;
+    default: return bracket;
+    }
+}
+
+// The kind of bracket a unit is: most characters are none, and only the
+// ASCII brackets come before U+0F3A, the first of the others.
+UBidiPairedBracketType bracketType(char16_t unit)
+{
+    switch (unit) {
+    case u'(': case u'[': case u'{': return U_BPT_OPEN;
+    case u')': case u']': case u'}': return U_BPT_CLOSE;
+    default: break;
+    }
+    if (unit < 0x0F3A || QChar::isSurrogate(unit)) // no bracket takes two units
+        return U_BPT_NONE;
+    // A bracket given another direction than a neutral's pairs with none.
+    if (u_charDirection(unit) != U_OTHER_NEUTRAL)
+        return U_BPT_NONE;
+    return UBidiPairedBracketType(u_getIntPropertyValue(unit, UCHAR_BIDI_PAIRED_BRACKET_TYPE));
+}
+
+} // namespace
+
+BracketPairs::BracketPairs(QStringView text)
+{
+    struct Open
+    {
+        char32_t closedBy;
+        int at;
+    };
+    std::vector<Open> open;
+    std::vector<Held> pairs;
+    for (int at = 0; at < int(text.size()); ++at) {
+        const char16_t unit = text[at].unicode();
+        const UBidiPairedBracketType type = bracketType(unit);
+        if (type == U_BPT_OPEN) {
+            if (open.size() == openLimit) {
+                complete_ = false;
+                break;
+            }
+            open.push_back({canonical(u_getBidiPairedBracket(unit)), at});
+        } else if (type == U_BPT_CLOSE) {
+            // Paired with the nearest open bracket it closes, which closes
+            // all opened after that one; one that closes none is no bracket.
+            const char32_t closing = canonical(unit);
+            for (auto it = open.rbegin(); it != open.rend(); ++it) {
+                if (it->closedBy == closing) {
+                    pairs.push_back({it->at + 1, at});
+                    open.erase(std::prev(it.base()), open.end());
+                    break;
+                }
+            }
+        }
+    }
+    std::sort(pairs.begin(), pairs.end(), [](const Held &a, const Held &b) { return a.first < b.first; });
+    for (const Held &pair : pairs) {
+        if (!held_.empty() && pair.first <= held_.back().last + 1)
+            held_.back().last = std::max(held_.back().last, pair.last);
+        else
+            held_.push_back(pair);
+    }
+}
+
+bool BracketPairs::parts(int position) const
+{
+    // The first stretch that ends at or after the position.
+    const auto it = std::lower_bound(held_.begin(), held_.end(), position,
+                                     [](const Held &held, int at) { return held.last < at; });
+    return it != held_.end() && it->first <= position;
+}
