@@ -971,8 +971,13 @@ int FieldLayout::xToCursor(qreal x, QTextLine::CursorPosition how) const
 {
     const int piece = pieceAtX(x);
     const Piece &at = pieces_[piece];
-    if (at.tab)
-        return lineStart(piece) + int(how == QTextLine::CursorBetweenCharacters && x - at.x >= at.width / 2);
+    if (at.tab) {
+        // Past half its width, after it, as the toolkit's line halves it: in
+        // whole 64ths of a pixel, the odd one to the half before.
+        const qint64 local = qint64(std::trunc((x - at.x) * 64));
+        const qint64 half = std::llround(at.width * 64) / 2;
+        return lineStart(piece) + int(how == QTextLine::CursorBetweenCharacters && local >= half);
+    }
     if (!at.shaped()) {
         const qreal across = std::clamp((x - at.x) / std::max(at.width, qreal(1)), 0.0, 1.0);
         const int local = int(std::lround((rightToLeft_ ? 1 - across : across) * at.length));

@@ -1,0 +1,79 @@
+// The field's line, laid out in pieces, against one layout of the whole line
+// by the toolkit: where each position stands, and which position a point
+// anywhere along the line falls to, at the toolkit's resolution of a 64th of
+// a pixel. Typed in steps too, so that pieces are cut again as they change.
+#include "FieldLayout.h"
+#include "TForm.h"
+#include "TextKinds.h"
+
+#include <QTest>
+#include <QTextLayout>
+
+class TestFieldLayout : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void sameAsWholeLine_data();
+    void sameAsWholeLine();
+};
+
+namespace {
+
+// What differs, the first few of it, or nothing.
+QString differences(const FieldLayout &layout, const QString &text)
+{
+    QTextLayout whole(text, TForm::defaultFont());
+    QTextOption option;
+    option.setTextDirection(Qt::LayoutDirectionAuto);
+    option.setFlags(QTextOption::IncludeTrailingSpaces);
+    whole.setTextOption(option);
+    whole.beginLayout();
+    const QTextLine line = whole.createLine();
+    whole.endLayout();
+    QStringList found;
+    for (int position = 0; position <= text.size() && found.size() < 4; ++position)
+        if (qAbs(layout.cursorToX(position) - line.cursorToX(position)) > 1e-6)
+            found << QStringLiteral("position %1 at %2, not %3")
+                         .arg(position).arg(layout.cursorToX(position)).arg(line.cursorToX(position));
+    for (int at = -64; at < (line.naturalTextWidth() + 1) * 64 && found.size() < 8; ++at) {
+        const qreal x = at / 64.0;
+        if (layout.xToCursor(x) != line.xToCursor(x))
+            found << QStringLiteral("x %1 falls to %2, not %3").arg(x).arg(layout.xToCursor(x)).arg(line.xToCursor(x));
+    }
+    return found.join(QStringLiteral("; "));
+}
+
+} // namespace
+
+void TestFieldLayout::sameAsWholeLine_data()
+{
+    QTest::addColumn<QString>("text");
+    for (const TextKind &kind : textKinds())
+        QTest::newRow(kind.name) << kind.make(400);
+    QTest::newRow("tabs beside right to left") << QStringLiteral("Съешь\tже שלום עולם\tещё (этих) булок, ").repeated(10);
+    QTest::newRow("right to left in brackets") << QStringLiteral("Hello (שלום, world! עולם) 42 ").repeated(12);
+    QTest::newRow("right to left, words of both directions in brackets")
+        << QStringLiteral("مرحبا (Hello, world! عالم world عالم world) 42 عالم ").repeated(8);
+}
+
+void TestFieldLayout::sameAsWholeLine()
+{
+    QFETCH(QString, text);
+    FieldLayout pasted;
+    pasted.setFont(TForm::defaultFont());
+    pasted.setText(text);
+    pasted.layOutSome(std::numeric_limits<qint64>::max());
+    QVERIFY2(differences(pasted, text).isEmpty(), qPrintable(differences(pasted, text)));
+
+    FieldLayout typed;
+    typed.setFont(TForm::defaultFont());
+    for (int length = 7; length < text.size(); length += 7)
+        typed.setText(text.left(length));
+    typed.setText(text);
+    typed.layOutSome(std::numeric_limits<qint64>::max());
+    QVERIFY2(differences(typed, text).isEmpty(), qPrintable(differences(typed, text)));
+}
+
+QTEST_MAIN(TestFieldLayout)
+#include "tst_fieldlayout.moc"
