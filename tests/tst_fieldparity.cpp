@@ -563,6 +563,11 @@ void TestFieldParity::drawsAsToolkitField_data()
     for (int cut = rightToLeftMixed.lastIndexOf(u'ع') - 3 * 28, count = 0; count < 8; cut -= 3 * 28, ++count)
         QTest::addRow("right to left, long, Latin inside, cut at %d in view", cut)
             << rightToLeftMixed << 0 << 0 << cut - 10 << true;
+    // The cursor marks its direction wherever the line holds text that runs
+    // right to left, in a piece without any too.
+    const QString hebrewFarApart = (textOfKind("Russian", 600) + QStringLiteral("שלום ")).repeated(4);
+    QTest::newRow("right to left words far apart, cursor between")
+        << hebrewFarApart << 0 << 0 << wholeCharacterStart(hebrewFarApart, 900) << true;
     // Brackets that hold words of both directions, longer than a piece: the
     // pair runs the line's way, where either bracket alone would run the
     // way of the Latin word beside it.

@@ -1266,9 +1266,25 @@ void FieldLayout::drawCursor(QPainter *painter, QPointF origin, int position, in
     if (ownLine) {
         if (!piece.layout)
             return;
-        const QTextLine line = piece.layout->lineAt(0);
+        const QTextLayout *drawn = piece.layout.get();
+        // The toolkit marks the cursor's direction wherever the line holds
+        // text that runs right to left, so in a piece without any too: drawn
+        // by its text laid out again with a mark that runs right to left
+        // after all of it, which has no width and moves nothing before it.
+        std::unique_ptr<QTextLayout> marked;
+        if (bidiCut_ && unitsOf(drawn->text(), 0, int(drawn->text().size())).rightToLeft == 0) {
+            marked = std::make_unique<QTextLayout>(drawn->text() + QChar(0x200F), font_);
+            marked->setTextOption(drawn->textOption());
+            marked->setPreeditArea(drawn->preeditAreaPosition(), drawn->preeditAreaText());
+            marked->setFormats(drawn->formats());
+            marked->beginLayout();
+            marked->createLine();
+            marked->endLayout();
+            drawn = marked.get();
+        }
+        const QTextLine line = drawn->lineAt(0);
         const QPointF at = pieceOrigin(piece, origin) + QPointF(0, descent_ - line.descent());
-        piece.layout->drawCursor(painter, at, piece.lead + local, width);
+        drawn->drawCursor(painter, at, piece.lead + local, width);
         return;
     }
     const QFontMetricsF metrics(font_);
