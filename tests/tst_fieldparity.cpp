@@ -568,6 +568,12 @@ void TestFieldParity::drawsAsToolkitField_data()
     const QString hebrewFarApart = (textOfKind("Russian", 600) + QStringLiteral("שלום ")).repeated(4);
     QTest::newRow("right to left words far apart, cursor between")
         << hebrewFarApart << 0 << 0 << wholeCharacterStart(hebrewFarApart, 900) << true;
+    // Tabs in a line that runs left to right with words that run right to
+    // left, each tab followed by a letter that runs the line's way.
+    const QString tabbedHebrew = QStringLiteral("Съешь\tже שלום עולם\tещё (этих) булок, ").repeated(60);
+    QTest::newRow("tabs beside right to left") << tabbedHebrew << 0 << 0 << -1 << true;
+    QTest::newRow("tabs beside right to left, selected") << tabbedHebrew << 40 << 1500 << -1 << true;
+    QTest::newRow("tabs beside right to left, in the middle") << tabbedHebrew << 0 << 0 << 1210 << true;
     // Brackets that hold words of both directions, longer than a piece: the
     // pair runs the line's way, where either bracket alone would run the
     // way of the Latin word beside it.

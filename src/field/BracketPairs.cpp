@@ -77,6 +77,9 @@ BracketPairs::BracketPairs(QStringView text)
         else
             held_.push_back(pair);
     }
+    for (const Held &held : held_)
+        if (text.sliced(held.first, held.last - held.first).contains(u'\t'))
+            holdTab_ = true;
 }
 
 bool BracketPairs::parts(int position) const

@@ -19,6 +19,8 @@ public:
     // track of: it pairs none after that, and a piece alone might.
     bool complete() const { return complete_; }
     bool empty() const { return held_.empty(); }
+    // True where a pair holds a tab, which ends a piece wherever it stands.
+    bool holdTab() const { return holdTab_; }
     // True where a cut before `position` would part a pair.
     bool parts(int position) const;
 
@@ -32,4 +34,5 @@ private:
     };
     std::vector<Held> held_;
     bool complete_ = true;
+    bool holdTab_ = false;
 };

@@ -151,6 +151,8 @@ FieldLayout::Units unitsOf(QStringView text, int from, int to)
         }
         if (code == u'\t') {
             ++units.tabs;
+            if (i + 1 < text.size() && text[i + 1] != u'\t' && QChar::direction(codePointAt(text, i + 1)) != QChar::DirL)
+                ++units.tabsBeforeOther;
             continue;
         }
         if (code < 0x0590) { // up to Hebrew, only the ASCII brackets bear on the cut
@@ -546,7 +548,11 @@ std::vector<FieldLayout::Piece> FieldLayout::cut(int from, int to) const
 // Laid out whole: where the text or the pre-edit text asks for it; where the
 // line holds text that runs right to left and more brackets open at once than
 // are paired, or a bracket in the pre-edit text, which might pair with one
-// in another piece, or a tab, which ends a segment;
+// in another piece; where it holds such text and a tab, which ends a segment,
+// but in a line that runs left to right where every tab is followed by a
+// letter that does, which starts the next piece as any other piece starts
+// (a neutral after the tab would take its direction from beyond it), and
+// stands outside every pair of brackets;
 // where the line runs right to left and has pre-edit text; and where the
 // pre-edit text follows a tab, whose piece holds nothing else, or holds a tab,
 // which would be as wide as its piece's tab stops make it.
@@ -557,7 +563,9 @@ bool FieldLayout::wantsWhole() const
 {
     const bool rightToLeft = units_.rightToLeft + preeditUnits_.rightToLeft > 0;
     return units_.whole + preeditUnits_.whole > 0
-        || (rightToLeft && (!brackets_.complete() || preeditUnits_.brackets > 0 || units_.tabs > 0))
+        || (rightToLeft && (!brackets_.complete() || preeditUnits_.brackets > 0))
+        || (rightToLeft && units_.tabs > 0
+            && (units_.tabsBeforeOther > 0 || brackets_.holdTab() || runsRightToLeft()))
         || preeditUnits_.rightToLeft > 0 || (!preedit_.isEmpty() && runsRightToLeft())
         || (!preedit_.isEmpty() && preeditPosition_ > 0 && preeditPosition_ <= text_.size()
             && text_[preeditPosition_ - 1] == u'\t')

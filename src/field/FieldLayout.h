@@ -32,10 +32,11 @@ class QPalette;
 // direction of every run and every neutral is found as in the whole line; in
 // a line that runs right to left, the other way about, and the pieces follow
 // each other from the right. Beside right-to-left text, no piece ends
-// between two brackets that pair. A line that holds embeddings or isolates,
-// tabs beside right-to-left text, or a joiner that joins no emoji is laid out
-// whole, since the direction of its runs or the toolkit's answer for a point
-// there depends on all of it.
+// between two brackets that pair, and a tab ends a piece only in a line that
+// runs left to right, before a letter that does. A line that holds
+// embeddings or isolates, other tabs beside right-to-left text, or a joiner
+// that joins no emoji is laid out whole, since the direction of its runs or
+// the toolkit's answer for a point there depends on all of it.
 //
 // In a line that runs left to right, a long run of emoji is cut from what
 // stands beside it, and a piece of colour emoji alone is laid out from each
@@ -54,14 +55,17 @@ public:
         int rightToLeft = 0; // letters and digits that run right to left
         int brackets = 0;    // that pair with another
         int tabs = 0;
+        int tabsBeforeOther = 0; // followed by neither a tab nor a letter that runs left to right
         Units &operator+=(const Units &other)
         {
             whole += other.whole, rightToLeft += other.rightToLeft, brackets += other.brackets, tabs += other.tabs;
+            tabsBeforeOther += other.tabsBeforeOther;
             return *this;
         }
         Units &operator-=(const Units &other)
         {
             whole -= other.whole, rightToLeft -= other.rightToLeft, brackets -= other.brackets, tabs -= other.tabs;
+            tabsBeforeOther -= other.tabsBeforeOther;
             return *this;
         }
     };
