@@ -52,6 +52,8 @@ void TestFieldLayout::sameAsWholeLine_data()
     for (const TextKind &kind : textKinds())
         QTest::newRow(kind.name) << kind.make(400);
     QTest::newRow("tabs beside right to left") << QStringLiteral("Съешь\tже שלום עולם\tещё (этих) булок, ").repeated(10);
+    QTest::newRow("tabs, right to left")
+        << QStringLiteral("يعد البرنامج\tأحرف السطر (ويعرض) العدد\tبعد كل تغيير، في عام 2026 ").repeated(6);
     QTest::newRow("right to left in brackets") << QStringLiteral("Hello (שלום, world! עולם) 42 ").repeated(12);
     QTest::newRow("right to left, words of both directions in brackets")
         << QStringLiteral("مرحبا (Hello, world! عالم world عالم world) 42 عالم ").repeated(8);

@@ -574,6 +574,11 @@ void TestFieldParity::drawsAsToolkitField_data()
     QTest::newRow("tabs beside right to left") << tabbedHebrew << 0 << 0 << -1 << true;
     QTest::newRow("tabs beside right to left, selected") << tabbedHebrew << 40 << 1500 << -1 << true;
     QTest::newRow("tabs beside right to left, in the middle") << tabbedHebrew << 0 << 0 << 1210 << true;
+    // And in a line that runs right to left, each followed by a letter that does.
+    const QString tabbedArabic = QStringLiteral("يعد البرنامج\tأحرف السطر (ويعرض) العدد\tبعد كل تغيير، في عام 2026 ").repeated(30);
+    QTest::newRow("tabs, right to left") << tabbedArabic << 0 << 0 << -1 << true;
+    QTest::newRow("tabs, right to left, selected") << tabbedArabic << 40 << 1500 << -1 << true;
+    QTest::newRow("tabs, right to left, in the middle") << tabbedArabic << 0 << 0 << 1001 << true;
     // Brackets that hold words of both directions, longer than a piece: the
     // pair runs the line's way, where either bracket alone would run the
     // way of the Latin word beside it.
