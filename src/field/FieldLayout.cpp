@@ -563,9 +563,8 @@ bool FieldLayout::wantsWhole() const
 {
     const bool rightToLeft = units_.rightToLeft + preeditUnits_.rightToLeft > 0;
     return units_.whole + preeditUnits_.whole > 0
-        || (rightToLeft && (!brackets_.complete() || preeditUnits_.brackets > 0))
-        || (rightToLeft && units_.tabs > 0
-            && (units_.tabsBeforeOther > 0 || brackets_.holdTab() || runsRightToLeft()))
+        || (rightToLeft && (!brackets_.complete() || preeditUnits_.brackets > 0
+                            || (units_.tabs > 0 && (units_.tabsBeforeOther > 0 || brackets_.holdTab() || runsRightToLeft()))))
         || preeditUnits_.rightToLeft > 0 || (!preedit_.isEmpty() && runsRightToLeft())
         || (!preedit_.isEmpty() && preeditPosition_ > 0 && preeditPosition_ <= text_.size()
             && text_[preeditPosition_ - 1] == u'\t')
@@ -1162,6 +1161,10 @@ void FieldLayout::drawFromShapes(QPainter *painter, QPointF origin, const QRect 
     const Piece &piece = pieces_[index];
     const qreal baseline = origin.y() + ascent_;
     const qreal reach = ascent_ + descent_; // the farthest a glyph may reach past its own stretch
+    const auto drawGlyphs = [&](const ClusterShapes::Shape &shape, qreal x) {
+        for (const QGlyphRun &glyphs : shape.glyphs)
+            painter->drawGlyphRun(QPointF(x, baseline), glyphs);
+    };
     const auto drawAt = [&](const ClusterShapes::Shape &shape, qreal x, int position) {
         if (x + shape.advance + reach < clip.left() || x - reach > clip.right() + 1)
             return;
@@ -1175,21 +1178,18 @@ void FieldLayout::drawFromShapes(QPainter *painter, QPointF origin, const QRect 
             if (bandOnly)
                 painter->setClipRect(selectionBand, Qt::IntersectClip);
             painter->setPen(QPen(palette.brush(QPalette::HighlightedText), 0));
-            for (const QGlyphRun &glyphs : shape.glyphs)
-                painter->drawGlyphRun(QPointF(x, baseline), glyphs);
+            drawGlyphs(shape, x);
             painter->restore();
             if (!bandOnly)
                 return;
             painter->save();
             painter->setClipRegion(QRegion(clip).subtracted(selectionBand), Qt::IntersectClip);
             painter->setPen(pen);
-            for (const QGlyphRun &glyphs : shape.glyphs)
-                painter->drawGlyphRun(QPointF(x, baseline), glyphs);
+            drawGlyphs(shape, x);
             painter->restore();
             return;
         }
-        for (const QGlyphRun &glyphs : shape.glyphs)
-            painter->drawGlyphRun(QPointF(x, baseline), glyphs);
+        drawGlyphs(shape, x);
     };
     qreal x = origin.x() + piece.x;
     int position = lineStart(index);
