@@ -140,8 +140,13 @@ bool isRightToLeft(char32_t code)
 FieldLayout::Units unitsOf(QStringView text, int from, int to)
 {
     FieldLayout::Units units;
+    int brackets = 0; // apart from the rest, which keeps the loop over most text tight
     for (int i = from; i < to; ++i) {
         char32_t code = text[i].unicode();
+        if (code < 0x0590 && code != u'\t') { // up to Hebrew, only the ASCII brackets bear on the cut
+            brackets += code == u'(' || code == u')' || code == u'[' || code == u']' || code == u'{' || code == u'}';
+            continue;
+        }
         // A joiner that joins no emoji after it: there the toolkit's line
         // answers a point on the emoji with the end of the run, which only
         // the whole line knows.
@@ -153,10 +158,6 @@ FieldLayout::Units unitsOf(QStringView text, int from, int to)
             ++units.tabs;
             if (i + 1 < text.size() && text[i + 1] != u'\t' && QChar::direction(codePointAt(text, i + 1)) != QChar::DirL)
                 ++units.tabsBeforeOther;
-            continue;
-        }
-        if (code < 0x0590) { // up to Hebrew, only the ASCII brackets bear on the cut
-            units.brackets += code == u'(' || code == u')' || code == u'[' || code == u']' || code == u'{' || code == u'}';
             continue;
         }
         if (QChar::isHighSurrogate(code) && i + 1 < to && text[i + 1].isLowSurrogate()) {
@@ -178,6 +179,7 @@ FieldLayout::Units unitsOf(QStringView text, int from, int to)
         if (u_getIntPropertyValue(UChar32(code), UCHAR_BIDI_PAIRED_BRACKET_TYPE) != U_BPT_NONE)
             ++units.brackets;
     }
+    units.brackets += brackets;
     return units;
 }
 
@@ -808,21 +810,34 @@ void FieldLayout::matchScripts()
         first = codePointAt(text, at);
         firstOf = joinsAnyScript(QChar::script(first)) ? QChar::Script_Common : QChar::script(first);
     }
-    int at = 0;
-    bool afterRightToLeft = false;
+    // Each piece looks back from where it starts to the nearest character
+    // that bears on its run, no further than the last piece looked: a step
+    // or two in most text, never more than one pass over the line.
+    int firstRightToLeft = length;
+    for (int at = 0; units_.rightToLeft > 0 && at < length; at += QChar::requiresSurrogates(codePointAt(text, at)) ? 2 : 1)
+        if (isRightToLeft(codePointAt(text, at))) {
+            firstRightToLeft = at;
+            break;
+        }
+    int looked = 0;
     for (int index = 0; index < int(pieces_.size()); ++index) {
         Piece &piece = pieces_[index];
         const int from = piece.start - (piece.lead - piece.prefix);
-        for (; at < from; at += QChar::requiresSurrogates(codePointAt(text, at)) ? 2 : 1) {
-            const char32_t code = codePointAt(text, at);
+        for (int at = from; at > looked;) {
+            const char32_t code = codePointEndingAt(text, at);
+            at -= QChar::requiresSurrogates(code) ? 2 : 1;
             if (isRightToLeft(code)) { // what follows takes the script after it
                 lastOf = QChar::Script_Common;
-                afterRightToLeft = true;
-            } else if (!joinsAnyScript(QChar::script(code))) {
+                break;
+            }
+            if (!joinsAnyScript(QChar::script(code))) {
                 last = code;
                 lastOf = QChar::script(code);
+                break;
             }
         }
+        looked = std::max(looked, from);
+        const bool afterRightToLeft = firstRightToLeft < looked;
         if (piece.tab) // a tab draws nothing of its own
             continue;
         const QChar::Script line = lastOf != QChar::Script_Common ? lastOf
