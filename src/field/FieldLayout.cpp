@@ -496,6 +496,11 @@ std::vector<FieldLayout::Piece> FieldLayout::cut(int from, int to) const
         // ends within the next pieceUnits, the first place between characters.
         int end = start + 1, betweenCharacters = -1;
         if (start < to && text_[start] != u'\t') {
+            if (!emojiCut && end < std::min(to, start + pieceUnits)) { // short of pieceUnits only a tab ends it
+                const int reach = std::min(to, start + pieceUnits);
+                const qsizetype tab = QStringView(text_).sliced(end, reach - end).indexOf(u'\t');
+                end = tab < 0 ? reach : end + int(tab);
+            }
             bool afterEmoji = partOfEmoji(text_, start);
             for (; end < to && text_[end] != u'\t'; ++end) {
                 if (emojiCut) { // where a long run of emoji starts or ends, to be drawn from kept shapes
