@@ -442,17 +442,26 @@ void FieldLayout::layOutAround(int position, qreal reach)
     };
     const int at = pieceAtLinePosition(position);
     shape(at);
+    // Counted from the position: what of its own piece stands before it
+    // and after it (a tab's width is not known yet).
+    const Piece &own = pieces_[at];
+    qreal before = 0;
+    if (!own.tab) {
+        const qreal x = std::clamp(cursorToX(position) - own.x, qreal(0), own.width);
+        before = rightToLeft_ ? own.width - x : x;
+    }
+    const qreal after = own.tab ? 0 : own.width - before;
     // A tab reaches to a tab stop, so what follows it stands as it would
     // whatever comes before the tab: back to a tab the view's pieces stand
     // as they will.
     const bool tabs = units_.tabs > 0;
-    qreal covered = 0;
+    qreal covered = before;
     for (int index = at - 1; index >= 0; --index) {
         if (covered >= reach && (!tabs || pieces_[index + 1].tab))
             break;
         covered += shape(index);
     }
-    covered = 0;
+    covered = after;
     for (int index = at + 1; index < int(pieces_.size()) && covered < reach; ++index)
         covered += shape(index);
     if (shaped) {
