@@ -176,7 +176,8 @@ FieldLayout::Units unitsOf(QStringView text, int from, int to)
         default:
             break;
         }
-        if (u_getIntPropertyValue(UChar32(code), UCHAR_BIDI_PAIRED_BRACKET_TYPE) != U_BPT_NONE)
+        // Every bracket that pairs is of the Basic Multilingual Plane.
+        if (code <= 0xFFFF && u_getIntPropertyValue(UChar32(code), UCHAR_BIDI_PAIRED_BRACKET_TYPE) != U_BPT_NONE)
             ++units.brackets;
     }
     units.brackets += brackets;
@@ -840,7 +841,7 @@ void FieldLayout::matchScripts()
         for (int at = from; at > looked;) {
             const char32_t code = codePointEndingAt(text, at);
             at -= QChar::requiresSurrogates(code) ? 2 : 1;
-            if (isRightToLeft(code)) { // what follows takes the script after it
+            if (at >= firstRightToLeft && isRightToLeft(code)) { // what follows takes the script after it
                 lastOf = QChar::Script_Common;
                 break;
             }
