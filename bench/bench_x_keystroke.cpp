@@ -324,7 +324,10 @@ int main(int argc, char **argv)
                 const QString text = kind.make(length);
                 const int end = int(text.size()), middle = wholeCharacterStart(text, end / 2);
                 const bool longest = length == 32766;
-                const int rounds = quick ? 1 : longest ? 7 : 11;
+                // At 1 000 units both fields take 1 to 3 ms, much of it the way through
+                // the X server, and one sample differs from the next by about as much as
+                // the two fields differ: more rounds there, for a median that holds.
+                const int rounds = quick ? 1 : longest ? 7 : 31;
                 const QString of = QStringLiteral("%1 %2").arg(length).arg(kind.name);
                 // Within one frame and a quarter of the bare field's time at the
                 // longest; never slower than the bare field.
