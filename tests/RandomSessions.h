@@ -3,16 +3,20 @@
 // What the tests of seeded random sessions share: their rows of seeds, and
 // the shortest list of steps that still fails.
 
+#include <QDeadlineTimer>
 #include <QList>
 #include <QTest>
 
 // The shortest list found that still fails: chunks of actions are dropped
-// while `fails` still says so of what is left.
+// while `fails` still says so of what is left. It gives up after a minute
+// with the shortest found so far, so that a slow build reports the failure
+// well before the test's own time runs out.
 template <class Action, class Fails>
 QList<Action> shrink(QList<Action> actions, Fails fails)
 {
-    for (qsizetype chunk = actions.size() / 2; chunk >= 1; chunk /= 2) {
-        for (qsizetype from = 0; from < actions.size();) {
+    const QDeadlineTimer deadline(60 * 1000);
+    for (qsizetype chunk = actions.size() / 2; chunk >= 1 && !deadline.hasExpired(); chunk /= 2) {
+        for (qsizetype from = 0; from < actions.size() && !deadline.hasExpired();) {
             QList<Action> shorter = actions;
             shorter.remove(from, qMin(chunk, actions.size() - from));
             if (!shorter.isEmpty() && fails(shorter))

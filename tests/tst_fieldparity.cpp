@@ -471,8 +471,15 @@ class TestFieldParity : public QObject
     Q_OBJECT
 
 private slots:
-    // A steady cursor: both fields are drawn with it showing.
-    void initTestCase() { QApplication::setCursorFlashTime(0); }
+    void initTestCase()
+    {
+        // A steady cursor: both fields are drawn with it showing.
+        QApplication::setCursorFlashTime(0);
+        // A click just after a double click selects all. Both fields keep
+        // that time open for the whole session: how long one took to settle
+        // in between must not decide whether the other's is over.
+        QApplication::setDoubleClickInterval(3600 * 1000);
+    }
     void sameAsToolkitField_data();
     void sameAsToolkitField();
     void drawsAsToolkitField_data();
@@ -506,7 +513,9 @@ void TestFieldParity::sameAsToolkitField()
                          .arg(seed).arg(failedAt + 1).arg(count).arg(shortest.size());
     for (const Action &action : shortest)
         report += "\n  " + action.describe();
-    report += difference(shortest);
+    const QString shortestDiffers = difference(shortest);
+    // A difference that did not show again is reported as it first showed.
+    report += shortestDiffers.isEmpty() ? "\n  (not seen again; first seen as:)" + differs : shortestDiffers;
     QFAIL(qPrintable(report));
 }
 
