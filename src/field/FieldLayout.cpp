@@ -612,13 +612,18 @@ void FieldLayout::describe(Piece &piece) const
     // may be drawn as one glyph, kerned as that glyph).
     piece.leadLength = !whole_ && piece.start > 0 ? piece.start - previousCharacter(raw_, piece.start) : 0;
     piece.contextLength = !whole_ && end < text_.size() ? nextCharacter(raw_, end) - end : 0;
-    // Led by a letter of the script the line gives the run, where the piece
-    // would take another (see matchScripts()), and a zero width space after
-    // it, which keeps what follows from joining it.
-    piece.prefix = piece.prefixScript == QChar::Script_Common ? 0 : int(QChar::requiresSurrogates(piece.prefixSample)) + 2;
-    piece.lead = piece.prefix + piece.leadLength;
+    placePrefix(piece);
     piece.ownScript = firstScript(
         QStringView(text_).sliced(piece.start - piece.leadLength, piece.leadLength + piece.length + piece.contextLength));
+}
+
+// Led by a letter of the script the line gives the run, where the piece
+// would take another (see matchScripts()), and a zero width space after it,
+// which keeps what follows from joining it.
+void FieldLayout::placePrefix(Piece &piece)
+{
+    piece.prefix = piece.prefixScript == QChar::Script_Common ? 0 : int(QChar::requiresSurrogates(piece.prefixSample)) + 2;
+    piece.lead = piece.prefix + piece.leadLength;
 }
 
 // A piece to be shaped when it comes into view or the field is idle; until
@@ -867,8 +872,8 @@ void FieldLayout::matchScripts()
             piece.prefixSample = sample;
             if (piece.shaped())
                 layOut(index);
-            else
-                leaveForLater(index);
+            else // what else describes it is the same whatever leads it
+                placePrefix(piece);
         }
     }
 }

@@ -150,6 +150,7 @@ private:
     };
 
     void describe(Piece &piece) const;
+    static void placePrefix(Piece &piece);
     void layOut(int piece);
     bool layOutFromShapes(int piece);
     void leaveForLater(int piece);
