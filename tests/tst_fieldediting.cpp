@@ -87,6 +87,12 @@ void TestFieldEditing::undoSteps_data()
         << QStringLiteral("") << QStringList{QStringLiteral("ab "), QStringLiteral("ab cd"), QStringLiteral("")};
     QTest::newRow("a new edit after an undo drops what could be redone")
         << QList<Edit>{typed(QStringLiteral("аб")), &FieldEditing::undo, typed(QStringLiteral("в"))} << QStringLiteral("в") << QStringList{QStringLiteral("")};
+    QTest::newRow("typing after an undo goes on the typing before it")
+        << QList<Edit>{typed(QStringLiteral("аб")), &FieldEditing::backspace, &FieldEditing::undo, typed(QStringLiteral("в"))}
+        << QStringLiteral("абв") << QStringList{QStringLiteral("")};
+    QTest::newRow("unless a move ended what was undone")
+        << QList<Edit>{typed(QStringLiteral("аб")), &FieldEditing::backspace, moved(0), &FieldEditing::undo, typed(QStringLiteral("в"))}
+        << QStringLiteral("абв") << QStringList{QStringLiteral("аб"), QStringLiteral("")};
     QTest::newRow("setting the text empties the history")
         << QList<Edit>{typed(QStringLiteral("аб")), [](FieldEditing &e) { e.setText(QStringLiteral("в")); }, typed(QStringLiteral("г"))} << QStringLiteral("вг")
         << QStringList{QStringLiteral("в")};

@@ -498,8 +498,9 @@ void FieldEditing::undo()
     setCursorAndAnchor(step.cursorBefore, step.anchorBefore);
     noteEdit();
     // Typing where the typing before it ended goes on that step, as if what
-    // was undone had never been.
-    if (done_ > 0) {
+    // was undone had never been; unless a move ended what was undone, which
+    // stays an end between the steps.
+    if (done_ > 0 && !step.sealed) {
         const Step &before = steps_[done_ - 1];
         const Record &last = before.records.back();
         open_ = before.kind == Kind::Typing && !before.sealed && last.inserted && !hasSelection()
