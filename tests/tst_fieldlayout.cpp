@@ -3,6 +3,7 @@
 // anywhere along the line falls to, at the toolkit's resolution of a 64th of
 // a pixel. Typed in steps too, so that pieces are cut again as they change.
 #include "FieldLayout.h"
+#include "ShownText.h"
 #include "TForm.h"
 #include "TextKinds.h"
 
@@ -51,6 +52,15 @@ void TestFieldLayout::sameAsWholeLine_data()
     QTest::addColumn<QString>("text");
     for (const TextKind &kind : textKinds())
         QTest::newRow(kind.name) << kind.make(400);
+    // Stretches of the emoji further on, where fonts draw many of them as
+    // several glyphs: keycaps and symbols from the window's font beside
+    // colour pictures, people with skin tones and what they do, couples
+    // with hearts.
+    const QString emoji = textOfKind("emoji", 32766);
+    for (int from : {2200, 16000, 24000, 29000, 32300}) {
+        const int start = wholeCharacterStart(emoji, from), end = wholeCharacterStart(emoji, from + 400);
+        QTest::addRow("emoji from %d", from) << emoji.sliced(start, end - start);
+    }
     QTest::newRow("tabs beside right to left") << QStringLiteral("Съешь\tже שלום עולם\tещё (этих) булок, ").repeated(10);
     QTest::newRow("tabs, right to left")
         << QStringLiteral("يعد البرنامج\tأحرف السطر (ويعرض) العدد\tبعد كل تغيير، في عام 2026 ").repeated(6);
@@ -67,6 +77,11 @@ void TestFieldLayout::sameAsWholeLine()
     pasted.setText(text);
     pasted.layOutSome(std::numeric_limits<qint64>::max());
     QVERIFY2(differences(pasted, text).isEmpty(), qPrintable(differences(pasted, text)));
+    // Its first character typed again at the start moves every piece after
+    // it, as it was laid out and asked before.
+    const QString moved = text.left(nextCharacter(text, 0)) + text;
+    pasted.setText(moved);
+    QVERIFY2(differences(pasted, moved).isEmpty(), qPrintable(differences(pasted, moved)));
 
     FieldLayout typed;
     typed.setFont(TForm::defaultFont());

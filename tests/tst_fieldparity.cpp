@@ -67,17 +67,23 @@ const QStringList &pieces()
         QStringLiteral("🇷🇺"), QStringLiteral("中"), QStringLiteral("\u200D"), QStringLiteral("👨‍👩‍👧"),
         QStringLiteral("."), QStringLiteral(", "), QStringLiteral("-"), QStringLiteral("\t"), QStringLiteral("ёж "),
         QStringLiteral("Hello "), QStringLiteral("\u05D0"), QStringLiteral("שלום "), QStringLiteral("("),
-        QStringLiteral(")"), QStringLiteral("]")};
+        QStringLiteral(")"), QStringLiteral("]"), QStringLiteral("👩🏽‍⚕️"), QStringLiteral("☝🏻")};
     return pieces;
 }
 
 // A long line of words of every kind, so that the view scrolls and the text
-// is laid out in many pieces; or a long stretch of one kind of text.
+// is laid out in many pieces; or a long stretch of one kind of text, or of
+// the end of the emoji text, whose emoji the fonts draw as several glyphs.
 QString longText(QRandomGenerator &random)
 {
     if (random.bounded(2)) {
         const QList<TextKind> &kinds = textKinds();
-        return kinds[random.bounded(int(kinds.size()))].make(random.bounded(200, 1200));
+        const int kind = random.bounded(int(kinds.size()) + 1);
+        const int units = random.bounded(200, 1200);
+        if (kind < kinds.size())
+            return kinds[kind].make(units);
+        static const QString emoji = textOfKind("emoji", 32766);
+        return emoji.sliced(wholeCharacterStart(emoji, emoji.size() - units));
     }
     static const QStringList words = {QStringLiteral("привет "), QStringLiteral("Hello, "), QStringLiteral("👍🏽 "),
                                       QStringLiteral("中文字 "), QStringLiteral("e\u0301t\u00E9 "),
@@ -549,6 +555,16 @@ void TestFieldParity::drawsAsToolkitField_data()
         const int start = nextCharacter(text, 0), end = wholeCharacterStart(text, 1400);
         QTest::addRow("%s, selected", kind.name) << text << start << end - start << -1 << true;
     }
+    // The end of the emoji text, where the fonts draw most emoji as several
+    // glyphs (people with skin tones, couples with hearts), in view at its
+    // end, about its middle, and selected from one to the other.
+    const QString emoji = textOfKind("emoji", 32766);
+    const QString severalGlyphs = emoji.sliced(wholeCharacterStart(emoji, emoji.size() - 1500));
+    const int severalMiddle = wholeCharacterStart(severalGlyphs, 700);
+    QTest::newRow("emoji of several glyphs, at the end") << severalGlyphs << 0 << 0 << -1 << true;
+    QTest::newRow("emoji of several glyphs, in the middle") << severalGlyphs << 0 << 0 << severalMiddle << true;
+    QTest::newRow("emoji of several glyphs, selected")
+        << severalGlyphs << severalMiddle << int(severalGlyphs.size()) - severalMiddle << -1 << true;
     // Runs of colour emoji, drawn from each emoji's kept shape, beside
     // letters drawn as usual: letters whose glyphs reach past their own
     // stretch, selected apart from the emoji beside them; emoji selected in

@@ -31,6 +31,10 @@ public:
         // inside: nothing of a neighbour changes it, it draws in its own
         // colours whatever the pen, and the cursor steps over it whole.
         bool colour = false;
+        // Several glyphs, some of a font of colour pictures, and no cursor
+        // position inside: drawn as it is shaped alone, but where a point on
+        // it lands, the toolkit's line alone can tell (see FieldLayout).
+        bool colourSequence = false;
     };
 
     // Each character laid out in `font` with `option`, as the field lays out a piece.

@@ -62,6 +62,12 @@ bool mayBeColour(char32_t code)
     return isEmoji(code) || isRegionalIndicator(code);
 }
 
+// A character drawn from its kept shape in a piece of colour emoji.
+bool inColour(const ClusterShapes::Shape &shape)
+{
+    return shape.colour || shape.colourSequence;
+}
+
 // The number of flag letters that end at `position`, up to `most`.
 int flagLettersBefore(QStringView text, int position, int most)
 {
@@ -636,6 +642,8 @@ void FieldLayout::leaveForLater(int index)
     piece.shapes.clear();
     piece.leadShape.reset();
     piece.contextShape.reset();
+    piece.asksLine = false;
+    piece.line.reset();
     if (piece.tab) { // as wide as the line places it, laid out once shaped
         piece.lead = piece.prefix = 0;
         piece.tabWidth = -1;
@@ -654,6 +662,8 @@ void FieldLayout::layOut(int index)
     piece.shapes.clear();
     piece.leadShape.reset();
     piece.contextShape.reset();
+    piece.asksLine = false;
+    piece.line.reset();
     if (piece.tab) { // laid out once the line has placed it: layOutTab()
         if (!piece.layout)
             piece.layout = std::make_unique<QTextLayout>();
@@ -666,6 +676,15 @@ void FieldLayout::layOut(int index)
     describe(piece);
     if (layOutFromShapes(index))
         return;
+    layOutLine(piece, !preedit_.isEmpty() && index == preeditPiece());
+    // Measured on the text as given, controls and all, as the toolkit's
+    // field measures it to centre the line.
+    piece.ink = ink_.of(QStringView(raw_).sliced(piece.start, piece.length));
+}
+
+// The piece's own line: its text, with what is laid out before and after it.
+void FieldLayout::layOutLine(Piece &piece, bool preedit) const
+{
     QString text;
     if (piece.prefix)
         text = QString::fromUcs4(&piece.prefixSample, 1) + QChar(0x200B);
@@ -686,7 +705,6 @@ void FieldLayout::layOut(int index)
     option.setTextDirection(rightToLeft_ ? Qt::RightToLeft : Qt::LeftToRight); // the line's, not the piece's
     layout.setTextOption(option);
     QList<QTextLayout::FormatRange> formats;
-    const bool preedit = !preedit_.isEmpty() && index == preeditPiece();
     if (preedit) {
         layout.setPreeditArea(preeditPosition_ - piece.start + piece.lead, preedit_);
         for (QTextLayout::FormatRange format : preeditFormats_) {
@@ -709,9 +727,48 @@ void FieldLayout::layOut(int index)
                                                   : line.naturalTextWidth();
     piece.leadX = rightToLeft_ ? contextStart : leadEnd;
     piece.width = rightToLeft_ ? leadEnd - contextStart : contextStart - leadEnd;
-    // Measured on the text as given, controls and all, as the toolkit's
-    // field measures it to centre the line.
-    piece.ink = ink_.of(QStringView(raw_).sliced(piece.start, piece.length));
+}
+
+// The piece as its own line lays it out: itself, unless it is drawn from
+// shapes and asks its line.
+const FieldLayout::Piece &FieldLayout::asLine(int index) const
+{
+    const Piece &piece = pieces_[index];
+    if (piece.layout || !piece.asksLine)
+        return piece;
+    if (!piece.line) {
+        auto line = std::make_unique<Piece>();
+        line->start = piece.start;
+        line->length = piece.length;
+        line->leadLength = piece.leadLength;
+        line->contextLength = piece.contextLength;
+        line->prefixScript = piece.prefixScript;
+        line->prefixSample = piece.prefixSample;
+        line->ownScript = piece.ownScript;
+        placePrefix(*line);
+        layOutLine(*line, false); // no piece with pre-edit text is drawn from shapes
+        piece.line = std::move(line);
+    }
+    // Where the piece stands, which an edit before it moves.
+    piece.line->start = piece.start;
+    piece.line->x = piece.x;
+    return *piece.line;
+}
+
+// True where a line position falls inside a character a piece drawn from
+// shapes draws: its own or one beside it.
+bool FieldLayout::splitsCharacter(int index, int position) const
+{
+    const Piece &piece = pieces_[index];
+    int at = lineStart(index);
+    if (piece.leadShape && position > at - piece.leadShape->length && position < at)
+        return true;
+    for (const ShapedCharacter &character : piece.shapes) {
+        if (position > at && position < at + character.shape->length)
+            return true;
+        at += character.shape->length;
+    }
+    return piece.contextShape && position > at && position < at + piece.contextShape->length;
 }
 
 // A piece of colour emoji alone, laid out from their shapes: true where it
@@ -761,19 +818,21 @@ bool FieldLayout::layOutFromShapes(int index)
         // What is known of it: a character known not to be drawn in colour
         // spares shaping those of the piece that are not known yet.
         character.shape = clusterShapes_.known(QStringView(text_).sliced(at, next - at));
-        if (character.shape && !character.shape->colour)
+        if (character.shape && !inColour(*character.shape))
             return false;
         characters.push_back(std::move(character));
         starts.push_back(at);
         at = next;
     }
+    bool asksLine = false;
     for (std::size_t index = 0; index < characters.size(); ++index) {
         ShapedCharacter &character = characters[index];
         const int at = starts[index], next = index + 1 < starts.size() ? starts[index + 1] : end;
         if (!character.shape)
             character.shape = clusterShapes_.of(QStringView(text_).sliced(at, next - at));
-        if (!character.shape->colour)
+        if (!inColour(*character.shape))
             return false;
+        asksLine |= character.shape->colourSequence;
     }
     // The characters beside it, as their fonts shape them: a flag's letters paired from the first.
     int leadLength = piece.leadLength;
@@ -794,10 +853,17 @@ bool FieldLayout::layOutFromShapes(int index)
     piece.contextShape = beside(end, piece.contextLength);
     // A character of several glyphs beside it, as an emoji with a mark from
     // another font, may end in glyphs of no width, over which the toolkit
-    // answers a point with a position inside that character: laid out as usual then.
-    for (const auto &shape : {piece.leadShape, piece.contextShape})
-        if (shape && !shape->colour && (shape->glyphs.size() != 1 || shape->glyphs.front().glyphIndexes().size() != 1))
+    // answers a point with a position inside that character: such a piece
+    // asks its line where points land, or where another character stands,
+    // is laid out as usual.
+    for (const auto &shape : {piece.leadShape, piece.contextShape}) {
+        if (!shape || shape->colour)
+            continue;
+        if (shape->colourSequence)
+            asksLine = true;
+        else if (shape->glyphs.size() != 1 || shape->glyphs.front().glyphIndexes().size() != 1)
             return false;
+    }
     // Nothing is laid out before it: no letter gives it a script, which
     // changes nothing of an emoji.
     piece.prefix = 0;
@@ -810,6 +876,7 @@ bool FieldLayout::layOutFromShapes(int index)
         piece.descent = std::max(piece.descent, character.shape->descent);
     }
     piece.shapes = std::move(characters);
+    piece.asksLine = asksLine;
     piece.layout.reset();
     piece.ink = ink_.of(QStringView(raw_).sliced(piece.start, piece.length));
     return true;
@@ -989,7 +1056,7 @@ qreal FieldLayout::cursorToX(int position) const
         return at.x + (local ? at.width : 0);
     if (!at.shaped())
         return at.x + at.width * (rightToLeft_ ? at.length - local : local) / std::max(at.length, 1);
-    if (!at.layout) {
+    if (!at.layout && !(at.asksLine && splitsCharacter(piece, position))) {
         // From its characters' shapes. A position that is no cursor step
         // stands where the next step does, as in the toolkit's line; a step
         // inside a glyph, that far into it.
@@ -1006,13 +1073,14 @@ qreal FieldLayout::cursorToX(int position) const
         }
         return x;
     }
-    return at.x + at.layout->lineAt(0).cursorToX(at.lead + local) - at.leadX;
+    const Piece &line = asLine(piece);
+    return line.x + line.layout->lineAt(0).cursorToX(line.lead + local) - line.leadX;
 }
 
 int FieldLayout::xToCursor(qreal x, QTextLine::CursorPosition how) const
 {
     const int piece = pieceAtX(x);
-    const Piece &at = pieces_[piece];
+    const Piece &at = asLine(piece);
     if (at.tab) {
         // Past half its width, after it, as the toolkit's line halves it: in
         // whole 64ths of a pixel, the odd one to the half before.
@@ -1151,7 +1219,12 @@ void FieldLayout::draw(QPainter *painter, QPointF origin, const QRect &clip, int
         // The pieces at the ends draw into the margins too, what of their
         // outer glyphs reaches there; the first one unless a letter is laid
         // out before it to give it its run's script.
-        const bool opensLine = index == 0 && piece.lead == 0, closesLine = index + 1 == int(pieces_.size());
+        // Where the selection starts or ends inside a character of several
+        // glyphs, what of it is selected only its line knows.
+        const bool byLine = piece.layout || (piece.asksLine && selection
+                                             && (splitsCharacter(index, selectionStart) || splitsCharacter(index, selectionEnd)));
+        const Piece &drawn = byLine ? asLine(index) : piece;
+        const bool opensLine = index == 0 && drawn.lead == 0, closesLine = index + 1 == int(pieces_.size());
         const int left = (rightToLeft_ ? closesLine : opensLine) ? clip.left() : int(std::lround(origin.x() + piece.x));
         // Before a tab, which draws nothing, up to the tab's end.
         const bool beforeTab = index + 1 < int(pieces_.size()) && pieces_[index + 1].tab;
@@ -1161,7 +1234,7 @@ void FieldLayout::draw(QPainter *painter, QPointF origin, const QRect &clip, int
         const QRect pieceClip = QRect(left, clip.top(), right - left, clip.height()).intersected(clip);
         if (pieceClip.isEmpty())
             continue;
-        if (!piece.layout) {
+        if (!byLine) {
             painter->save();
             painter->setClipRect(pieceClip, Qt::IntersectClip);
             if (selectionShows)
@@ -1173,8 +1246,8 @@ void FieldLayout::draw(QPainter *painter, QPointF origin, const QRect &clip, int
         // Selected as the line is, the characters beside the piece included,
         // as what of them reaches into the piece is drawn with it.
         QList<QTextLayout::FormatRange> selections;
-        const int laidOutFrom = lineStart(index) - piece.lead;
-        const int laidOut = int(piece.layout->text().size()) + lineLength(index) - piece.length;
+        const int laidOutFrom = lineStart(index) - drawn.lead;
+        const int laidOut = int(drawn.layout->text().size()) + lineLength(index) - drawn.length;
         const int start = std::max(selectionStart - laidOutFrom, 0);
         const int end = std::min(selectionEnd - laidOutFrom, laidOut);
         if (selection && start < end)
@@ -1183,7 +1256,7 @@ void FieldLayout::draw(QPainter *painter, QPointF origin, const QRect &clip, int
         painter->setClipRect(pieceClip, Qt::IntersectClip);
         if (selectionShows)
             painter->setClipRect(lineRect, Qt::IntersectClip);
-        piece.layout->draw(painter, pieceOrigin(piece, origin), selections, pieceClip);
+        drawn.layout->draw(painter, pieceOrigin(drawn, origin), selections, pieceClip);
         painter->restore();
     }
 }

@@ -42,6 +42,10 @@ class QPalette;
 // stands beside it, and a piece of colour emoji alone is laid out from each
 // emoji's shape, kept for all pieces (see ClusterShapes): their font shapes
 // nothing across two emoji, and shaping one again costs as much as drawing it.
+// So is a piece with emoji the fonts draw as several glyphs (a symbol of the
+// window's font with a colour picture), but over those the toolkit's line
+// answers a point as only a line can tell: the piece's own line, laid out
+// the first time it is asked, answers then.
 //
 // Positions count the input method's pre-edit text as part of the line, as
 // the toolkit's line does.
@@ -146,13 +150,22 @@ private:
         std::shared_ptr<const ClusterShapes::Shape> leadShape, contextShape;
         qreal ascent = 0;
         qreal descent = 0;
+        // Where it or a character beside it is a sequence of several glyphs
+        // (see ClusterShapes), where a point on it lands, and where a
+        // position inside a character stands, only its line laid out as
+        // usual can tell: made when first asked, kept until it changes.
+        bool asksLine = false;
+        mutable std::unique_ptr<Piece> line;
         bool shaped() const { return layout || !shapes.empty(); }
     };
 
     void describe(Piece &piece) const;
     static void placePrefix(Piece &piece);
     void layOut(int piece);
+    void layOutLine(Piece &piece, bool preedit) const;
     bool layOutFromShapes(int piece);
+    const Piece &asLine(int piece) const;
+    bool splitsCharacter(int piece, int position) const;
     void leaveForLater(int piece);
     void layOutNowOrLater(int from, int to, int newFrom, int newTo);
     void layOutTab(Piece &piece);
