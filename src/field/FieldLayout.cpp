@@ -162,8 +162,11 @@ FieldLayout::Units unitsOf(QStringView text, int from, int to)
         }
         if (code == u'\t') {
             ++units.tabs;
-            if (i + 1 < text.size() && text[i + 1] != u'\t' && QChar::direction(codePointAt(text, i + 1)) != QChar::DirL)
-                ++units.tabsBeforeOther;
+            if (i + 1 < text.size() && text[i + 1] != u'\t') {
+                const char32_t next = codePointAt(text, i + 1);
+                units.tabsBeforeOther += QChar::direction(next) != QChar::DirL;
+                units.tabsBeforeNonRightToLeft += !isStrongRightToLeft(next);
+            }
             continue;
         }
         if (QChar::isHighSurrogate(code) && i + 1 < to && text[i + 1].isLowSurrogate()) {
@@ -572,10 +575,10 @@ std::vector<FieldLayout::Piece> FieldLayout::cut(int from, int to) const
 // line holds text that runs right to left and more brackets open at once than
 // are paired, or a bracket in the pre-edit text, which might pair with one
 // in another piece; where it holds such text and a tab, which ends a segment,
-// but in a line that runs left to right where every tab is followed by a
-// letter that does, which starts the next piece as any other piece starts
-// (a neutral after the tab would take its direction from beyond it), and
-// stands outside every pair of brackets;
+// but where every tab is followed by a letter that runs the line's way,
+// which starts the next piece as any other piece starts (a neutral after the
+// tab would take its direction from beyond it), and stands outside every
+// pair of brackets;
 // where the line runs right to left and has pre-edit text; and where the
 // pre-edit text follows a tab, whose piece holds nothing else, or holds a tab,
 // which would be as wide as its piece's tab stops make it.
@@ -587,7 +590,9 @@ bool FieldLayout::wantsWhole() const
     const bool rightToLeft = units_.rightToLeft + preeditUnits_.rightToLeft > 0;
     return units_.whole + preeditUnits_.whole > 0
         || (rightToLeft && (!brackets_.complete() || preeditUnits_.brackets > 0
-                            || (units_.tabs > 0 && (units_.tabsBeforeOther > 0 || brackets_.holdTab() || runsRightToLeft()))))
+                            || (units_.tabs > 0
+                                && ((runsRightToLeft() ? units_.tabsBeforeNonRightToLeft : units_.tabsBeforeOther) > 0
+                                    || brackets_.holdTab()))))
         || preeditUnits_.rightToLeft > 0 || (!preedit_.isEmpty() && runsRightToLeft())
         || (!preedit_.isEmpty() && preeditPosition_ > 0 && preeditPosition_ <= text_.size()
             && text_[preeditPosition_ - 1] == u'\t')
@@ -956,13 +961,17 @@ void FieldLayout::layOutTab(Piece &piece)
     layout.setFont(font_);
     layout.setText(text_.mid(piece.start, 1 + contextLength));
     QTextOption option = lineOption();
+    if (rightToLeft_) // stops counted from the right, as the line's are
+        option.setTextDirection(Qt::RightToLeft);
     option.setTabs({QTextOption::Tab(piece.width, QTextOption::LeftTab)});
     layout.setTextOption(option);
     layout.setPreeditArea(-1, QString());
     layout.setFormats({});
     layout.beginLayout();
-    layout.createLine();
+    const QTextLine line = layout.createLine();
     layout.endLayout();
+    // Its stretch starts where the character after it ends, right to left.
+    piece.leadX = rightToLeft_ ? line.cursorToX(1) : 0;
     piece.tabWidth = piece.width;
 }
 
@@ -1052,8 +1061,8 @@ qreal FieldLayout::cursorToX(int position) const
     const int piece = pieceAtLinePosition(position);
     const int local = std::clamp(position - lineStart(piece), 0, lineLength(piece));
     const Piece &at = pieces_[piece];
-    if (at.tab)
-        return at.x + (local ? at.width : 0);
+    if (at.tab) // after it at its far end, its left end where the line runs right to left
+        return at.x + ((local > 0) != rightToLeft_ ? at.width : 0);
     if (!at.shaped())
         return at.x + at.width * (rightToLeft_ ? at.length - local : local) / std::max(at.length, 1);
     if (!at.layout && !(at.asksLine && splitsCharacter(piece, position))) {
@@ -1082,11 +1091,13 @@ int FieldLayout::xToCursor(qreal x, QTextLine::CursorPosition how) const
     const int piece = pieceAtX(x);
     const Piece &at = asLine(piece);
     if (at.tab) {
-        // Past half its width, after it, as the toolkit's line halves it: in
-        // whole 64ths of a pixel, the odd one to the half before.
+        // Past half its width from where it starts (its right end where the
+        // line runs right to left), after it, as the toolkit's line halves
+        // it: in whole 64ths of a pixel from its left end, the middle one to
+        // its right half.
         const qint64 local = qint64(std::trunc((x - at.x) * 64));
         const qint64 half = std::llround(at.width * 64) / 2;
-        return lineStart(piece) + int(how == QTextLine::CursorBetweenCharacters && local >= half);
+        return lineStart(piece) + int(how == QTextLine::CursorBetweenCharacters && (local >= half) != rightToLeft_);
     }
     if (!at.shaped()) {
         const qreal across = std::clamp((x - at.x) / std::max(at.width, qreal(1)), 0.0, 1.0);
@@ -1224,13 +1235,15 @@ void FieldLayout::draw(QPainter *painter, QPointF origin, const QRect &clip, int
         const bool byLine = piece.layout || (piece.asksLine && selection
                                              && (splitsCharacter(index, selectionStart) || splitsCharacter(index, selectionEnd)));
         const Piece &drawn = byLine ? asLine(index) : piece;
-        const bool opensLine = index == 0 && drawn.lead == 0, closesLine = index + 1 == int(pieces_.size());
-        const int left = (rightToLeft_ ? closesLine : opensLine) ? clip.left() : int(std::lround(origin.x() + piece.x));
-        // Before a tab, which draws nothing, up to the tab's end.
+        // Before a tab, which draws nothing, up to the tab's far end.
         const bool beforeTab = index + 1 < int(pieces_.size()) && pieces_[index + 1].tab;
         const Piece &until = beforeTab ? pieces_[index + 1] : piece;
-        const bool outer = rightToLeft_ ? opensLine : index + 1 + int(beforeTab) == int(pieces_.size());
-        const int right = outer ? clip.right() + 1 : int(std::lround(origin.x() + until.x + until.width));
+        const bool opensLine = index == 0 && drawn.lead == 0;
+        const bool closesLine = index + 1 + int(beforeTab) == int(pieces_.size());
+        const bool leftmost = rightToLeft_ ? closesLine : opensLine, rightmost = rightToLeft_ ? opensLine : closesLine;
+        const int left = leftmost ? clip.left() : int(std::lround(origin.x() + (rightToLeft_ ? until.x : piece.x)));
+        const int right = rightmost ? clip.right() + 1
+                                    : int(std::lround(origin.x() + (rightToLeft_ ? piece.x + piece.width : until.x + until.width)));
         const QRect pieceClip = QRect(left, clip.top(), right - left, clip.height()).intersected(clip);
         if (pieceClip.isEmpty())
             continue;

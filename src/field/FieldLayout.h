@@ -32,8 +32,9 @@ class QPalette;
 // direction of every run and every neutral is found as in the whole line; in
 // a line that runs right to left, the other way about, and the pieces follow
 // each other from the right. Beside right-to-left text, no piece ends
-// between two brackets that pair, and a tab ends a piece only in a line that
-// runs left to right, before a letter that does. A line that holds
+// between two brackets that pair, and a tab ends a piece only before a
+// letter that runs the line's way; its stops are counted from where the line
+// starts, the right end where it runs right to left. A line that holds
 // embeddings or isolates, other tabs beside right-to-left text, or a joiner
 // that joins no emoji is laid out whole, since the direction of its runs or
 // the toolkit's answer for a point there depends on all of it.
@@ -60,16 +61,17 @@ public:
         int brackets = 0;    // that pair with another
         int tabs = 0;
         int tabsBeforeOther = 0; // followed by neither a tab nor a letter that runs left to right
+        int tabsBeforeNonRightToLeft = 0; // followed by neither a tab nor a letter that runs right to left
         Units &operator+=(const Units &other)
         {
             whole += other.whole, rightToLeft += other.rightToLeft, brackets += other.brackets, tabs += other.tabs;
-            tabsBeforeOther += other.tabsBeforeOther;
+            tabsBeforeOther += other.tabsBeforeOther, tabsBeforeNonRightToLeft += other.tabsBeforeNonRightToLeft;
             return *this;
         }
         Units &operator-=(const Units &other)
         {
             whole -= other.whole, rightToLeft -= other.rightToLeft, brackets -= other.brackets, tabs -= other.tabs;
-            tabsBeforeOther -= other.tabsBeforeOther;
+            tabsBeforeOther -= other.tabsBeforeOther, tabsBeforeNonRightToLeft -= other.tabsBeforeNonRightToLeft;
             return *this;
         }
     };
