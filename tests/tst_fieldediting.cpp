@@ -76,6 +76,9 @@ void TestFieldEditing::undoSteps_data()
     QTest::newRow("typing over a selection is one step")
         << QList<Edit>{typed(QStringLiteral("абвгд")), moved(1), moved(4, true), typed(QStringLiteral("xy"))} << QStringLiteral("аxyд")
         << QStringList{QStringLiteral("абвгд"), QStringLiteral("")};
+    QTest::newRow("typing over a selection goes where it was, though taking it out joins a flag")
+        << QList<Edit>{typed(QStringLiteral("🇷(🇺")), moved(2), moved(3, true), typed(QStringLiteral(" "))}
+        << QStringLiteral("🇷 🇺") << QStringList{QStringLiteral("🇷(🇺"), QStringLiteral("")};
     QTest::newRow("Backspace over a selection, then typing, is one step")
         << QList<Edit>{typed(QStringLiteral("абвгд")), moved(1), moved(4, true), &FieldEditing::backspace, typed(QStringLiteral("x"))}
         << QStringLiteral("аxд") << QStringList{QStringLiteral("абвгд"), QStringLiteral("")};

@@ -362,12 +362,16 @@ void FieldEditing::insert(const QString &text)
 {
     // The program's field tells of an insert even when nothing was inserted.
     noteEdit();
+    // What replaces a selection goes where it was, though taking it out
+    // joined the characters on either side (two letters of a flag).
+    int at = cursor_;
     if (hasSelection()) {
+        at = selectionStart();
         ++change_.selectionChanges;
         closeStep();
         removeRange(selectionStart(), selectionEnd(), Kind::Replacing);
     }
-    insertAt(cursor_, fitting(text, maxLength_ - length()), Kind::Typing);
+    insertAt(at, fitting(text, maxLength_ - length()), Kind::Typing);
 }
 
 void FieldEditing::paste(const QString &text)
