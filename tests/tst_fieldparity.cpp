@@ -305,14 +305,17 @@ QString describe(Stage<Field> &stage, const QList<bool> &astray)
     QStringList shownAt;
     for (qsizetype i = 0; i < positions.size(); ++i)
         shownAt << (astray.value(i) ? QStringLiteral("?") : QString::number(positions[i]));
-    return QStringLiteral("text %1 (%2 units), cursor %3, selection %4+%5, undo %6 redo %7, "
+    // The text's start, and a hash of all of it, so that a difference far
+    // into a long text shows at once.
+    return QStringLiteral("text %1 (%2 units, hash %16), cursor %3, selection %4+%5, undo %6 redo %7, "
                           "signals: %8 changes %9 edits %10 selections, cursor rectangle %11,%12 %13x%14, "
                           "positions across the view %15")
         .arg(field.text().left(40)).arg(field.text().size()).arg(field.cursorPosition())
         .arg(field.selectionStart()).arg(field.selectedText().size())
         .arg(field.isUndoAvailable()).arg(field.isRedoAvailable())
         .arg(stage.changes.size()).arg(stage.edits.size()).arg(stage.selections.size())
-        .arg(cursor.x()).arg(cursor.y()).arg(cursor.width()).arg(cursor.height()).arg(shownAt.join(u' '));
+        .arg(cursor.x()).arg(cursor.y()).arg(cursor.width()).arg(cursor.height()).arg(shownAt.join(u' '))
+        .arg(qHash(field.text()), 0, 16);
 }
 
 bool isKey(const Action &action, std::initializer_list<QKeyCombination> keys)
