@@ -325,9 +325,9 @@ int main(int argc, char **argv)
                 const int end = int(text.size()), middle = wholeCharacterStart(text, end / 2);
                 const bool longest = length == 32766;
                 // At 1 000 units both fields take 1 to 3 ms, much of it the way through
-                // the X server, and one sample differs from the next by about as much as
-                // the two fields differ: more rounds there, for a median that holds.
-                const int rounds = quick ? 1 : longest ? 7 : 31;
+                // the X server, and one sample differs from the next by more than the
+                // two fields differ: many rounds there, for a median that holds.
+                const int rounds = quick ? 1 : longest ? 7 : 61;
                 const QString of = QStringLiteral("%1 %2").arg(length).arg(kind.name);
                 // Within one frame and a quarter of the bare field's time at the
                 // longest; never slower than the bare field.
