@@ -58,11 +58,10 @@ std::shared_ptr<const ClusterShapes::Shape> ClusterShapes::of(QStringView charac
         shape->fontAscent = std::max(shape->fontAscent, run.rawFont().ascent());
         shape->fontDescent = std::max(shape->fontDescent, run.rawFont().descent());
     }
-    const bool oneGlyph = shape->glyphs.size() == 1 && shape->glyphs.front().glyphIndexes().size() == 1;
     const bool someColour = std::any_of(shape->glyphs.cbegin(), shape->glyphs.cend(),
                                         [&](const QGlyphRun &run) { return drawsInColour(run.rawFont()); });
-    shape->colour = !inside && shape->advance > 0 && oneGlyph && someColour;
-    shape->colourSequence = !inside && shape->advance > 0 && !oneGlyph && someColour;
+    shape->colour = !inside && shape->advance > 0 && shape->oneGlyph() && someColour;
+    shape->colourSequence = !inside && shape->advance > 0 && !shape->oneGlyph() && someColour;
     shapes_.insert(key, shape);
     return shape;
 }

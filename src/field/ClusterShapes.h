@@ -35,6 +35,7 @@ public:
         // position inside: drawn as it is shaped alone, but where a point on
         // it lands, the toolkit's line alone can tell (see FieldLayout).
         bool colourSequence = false;
+        bool oneGlyph() const { return glyphs.size() == 1 && glyphs.front().glyphIndexes().size() == 1; }
     };
 
     // Each character laid out in `font` with `option`, as the field lays out a piece.

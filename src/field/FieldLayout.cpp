@@ -866,7 +866,7 @@ bool FieldLayout::layOutFromShapes(int index)
             continue;
         if (shape->colourSequence)
             asksLine = true;
-        else if (shape->glyphs.size() != 1 || shape->glyphs.front().glyphIndexes().size() != 1)
+        else if (!shape->oneGlyph())
             return false;
     }
     // Nothing is laid out before it: no letter gives it a script, which
