@@ -4,6 +4,7 @@
 #include "IconSizes.h"
 
 #include <QIconEngine>
+#include <QImageReader>
 #include <QPainter>
 #include <QPixmap>
 
@@ -13,7 +14,8 @@ namespace {
 
 // Serves the file drawn or made for a size; other sizes are the nearest
 // larger one scaled down by the toolkit. Reading and decoding all of them at
-// start-up would cost more than drawing the window.
+// start-up would cost more than drawing the window; it offers the window
+// system the sizes it shows.
 class BuiltSizesEngine : public QIconEngine
 {
 public:
@@ -22,7 +24,7 @@ public:
     QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override
     {
         QList<QSize> sizes;
-        for (const int size : iconSizes)
+        for (const int size : windowIconSizes)
             sizes << QSize(size, size);
         return sizes;
     }
@@ -59,8 +61,13 @@ private:
     const QPixmap &read(int size)
     {
         QPixmap &picture = read_[size];
-        if (picture.isNull())
-            picture.load(QStringLiteral(":/icons/%1x%1/apps/" APPLICATION_ID ".png").arg(size));
+        if (picture.isNull()) {
+            // Named, and only that: a reader left to guess the format opens
+            // every image plugin installed to ask each whether it can.
+            QImageReader reader(QStringLiteral(":/icons/%1x%1/apps/" APPLICATION_ID ".png").arg(size), "png");
+            reader.setAutoDetectImageFormat(false);
+            picture = QPixmap::fromImage(reader.read());
+        }
         return picture;
     }
 

@@ -6,7 +6,10 @@
 #include "Unit3.h"
 
 #include <QClipboard>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
+#include <QLibraryInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -92,6 +95,7 @@ class TestDesktop : public QObject
 
 private slots:
     void mainWindowOnScreen();
+    void opensNoImagePlugin();
     void userSession_data();
     void userSession();
     void aboutIsModalUnderRealClicks();
@@ -129,11 +133,33 @@ void TestDesktop::mainWindowOnScreen()
     QTRY_VERIFY(XDisplay::output({"xprop", "-id", window, "_NET_WM_ALLOWED_ACTIONS"}).contains("MINIMIZE"));
     QVERIFY(!XDisplay::output({"xprop", "-id", window, "_NET_WM_ALLOWED_ACTIONS"}).contains("MAXIMIZE"));
 
-    // The window's icon comes in the sizes a task bar or switcher may pick from
-    // (read whole: xprop shows only the start of a long property by default).
+    // The window's icon comes in the sizes a title bar, task bar or switcher
+    // picks from (read whole: xprop shows only the start of a long property by
+    // default); launchers take the larger ones from the icon theme.
     const QString icons = XDisplay::output({"xprop", "-len", "1000000", "-id", window, "_NET_WM_ICON"});
-    for (const int size : {16, 22, 24, 32, 48, 64, 128, 256})
+    for (const int size : {16, 22, 24, 32, 48, 64})
         QVERIFY2(icons.contains(QStringLiteral("Icon (%1 x %1)").arg(size)), qPrintable(QString::number(size)));
+    QCOMPARE(icons.count(QStringLiteral("Icon (")), 6);
+}
+
+// The program's pictures are its own PNG files: it needs no image plugin,
+// and one installed on a desktop (the SVG one that theme tools bring) stays
+// closed, however many there are.
+void TestDesktop::opensNoImagePlugin()
+{
+    const QString plugins = QLibraryInfo::path(QLibraryInfo::PluginsPath);
+    if (QDir(plugins + "/imageformats").entryList({"*.so"}).isEmpty())
+        QSKIP("no image plugin is installed to stay closed");
+    RunningProgram program;
+    QVERIFY(program.ready);
+    // Its windows are drawn, its icon sent to the window manager.
+    QTRY_VERIFY(XDisplay::output({"xprop", "-id", program.window, "_NET_WM_ICON"}).contains("Icon ("));
+    QFile maps(QStringLiteral("/proc/%1/maps").arg(program.process.processId()));
+    QVERIFY(maps.open(QIODevice::ReadOnly));
+    const QString mapped = QString::fromUtf8(maps.readAll());
+    QVERIFY(mapped.contains(plugins + "/platforms/")); // the maps are the program's
+    for (const QString &kind : {QStringLiteral("/imageformats/"), QStringLiteral("/iconengines/")})
+        QVERIFY2(!mapped.contains(plugins + kind), qPrintable(kind));
 }
 
 void TestDesktop::userSession_data()

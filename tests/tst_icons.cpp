@@ -99,7 +99,8 @@ void TestIcons::windowsCarryTheBuiltSizes()
     QList<int> sizes;
     for (const QSize &size : icon.availableSizes())
         sizes << size.width();
-    QCOMPARE(sizes, iconSizes);
+    QCOMPARE(sizes, windowIconSizes);
+    // Sizes not offered to the window system are still served as built.
     for (const int size : iconSizes)
         QCOMPARE(icon.pixmap(size, size).toImage().convertToFormat(QImage::Format_ARGB32), themeIcon(size));
 }
