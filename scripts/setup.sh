@@ -16,6 +16,24 @@ done
 echo "Installing: ${missing[*]}"
 sudo=()
 [ "$(id -u)" -eq 0 ] || sudo=(sudo)
-export DEBIAN_FRONTEND=noninteractive
-"${sudo[@]}" apt-get update -q
-"${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
+
+# Another package manager (a desktop's automatic updates) may hold apt's or
+# dpkg's lock for a while: wait for it, up to 10 minutes, and say so once.
+apt_get() {
+    local errors waited=0
+    errors=$(mktemp)
+    until "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get "$@" 2>"$errors"; do
+        if ! grep -q 'Could not get lock\|Unable to lock\|Unable to acquire' "$errors" || [ $waited -ge 600 ]; then
+            cat "$errors" >&2
+            rm -f "$errors"
+            return 1
+        fi
+        [ $waited -gt 0 ] || echo "setup: another package manager holds the lock; waiting for it, up to 10 minutes"
+        sleep 5
+        waited=$((waited + 5))
+    done
+    cat "$errors" >&2
+    rm -f "$errors"
+}
+apt_get update -q
+apt_get install -y -q --no-install-recommends "${missing[@]}"
