@@ -15,6 +15,11 @@ mkdir -p "$out/src"
 git -C "$here" ls-files -z --cached --others --exclude-standard |
     (cd "$here" && xargs -0 sh -c 'for f; do [ -f "$f" ] && printf "%s\0" "$f"; done' files) |
     tar -C "$here" --null -T - -cf - | tar -C "$out/src" -xf -
+# The source package holds the tree's modes: the same whatever the builder's
+# umask or the checkout's, so that one version gives one source tarball.
+umask 022
+find "$out/src" -type d -exec chmod 755 {} + -o -type f -perm /111 -exec chmod 755 {} + \
+    -o -type f -exec chmod 644 {} +
 (cd "$out/src" && DEB_BUILD_OPTIONS="parallel=$(nproc) ${DEB_BUILD_OPTIONS:-}" \
     dpkg-buildpackage --no-sign -sa >"$out/build.log" 2>&1) ||
     { tail -40 "$out/build.log" >&2; echo "package: dpkg-buildpackage failed; $out/build.log has it all" >&2; exit 1; }

@@ -1,11 +1,10 @@
 #!/usr/bin/python3
 """The AppStream metainfo passes appstreamcli's pedantic validation with no
-issue but those named below, and its screenshots are the ones in
-docs/screenshots, at their real sizes.
+issue but those named below, and names no web address: the program has no
+home on the web yet, and an address that goes nowhere is not published.
 
-Usage: check_metainfo.py METAINFO SCREENSHOT_DIR"""
+Usage: check_metainfo.py METAINFO"""
 import re
-import struct
 import subprocess
 import sys
 import xml.etree.ElementTree as ElementTree
@@ -39,14 +38,17 @@ def issues(metainfo):
     return found
 
 
-def png_size(path):
-    header = path.read_bytes()[:24]
-    assert header[:8] == b"\x89PNG\r\n\x1a\n", f"{path} is not a PNG picture"
-    return struct.unpack(">II", header[16:24])
+def web_addresses(metainfo):
+    """Every address in the metainfo's text or attributes."""
+    found = []
+    for element in ElementTree.parse(metainfo).getroot().iter():
+        for value in [element.text or "", *element.attrib.values()]:
+            found += re.findall(r"\b(?:https?|ftp)://\S+", value)
+    return found
 
 
 def main():
-    metainfo, pictures = Path(sys.argv[1]), Path(sys.argv[2])
+    metainfo = Path(sys.argv[1])
     accepted = dict(ACCEPTED)
     if validator_version() < (1, 0):
         accepted.update(OLD_VALIDATOR)
@@ -54,15 +56,9 @@ def main():
                   if tag not in accepted or (accepted[tag] is not None and accepted[tag] != detail.strip())]
     assert not unexpected, f"appstreamcli reports: {unexpected}"
 
-    images = ElementTree.parse(metainfo).getroot().findall("screenshots/screenshot/image")
-    assert images, "the metainfo shows no screenshot"
-    for image in images:
-        picture = pictures / Path(image.text.strip()).name
-        assert picture.is_file(), f"{image.text} is not one of {pictures}"
-        size = png_size(picture)
-        declared = (int(image.get("width")), int(image.get("height")))
-        assert size == declared, f"{picture.name} is {size[0]} x {size[1]}, the metainfo says {declared}"
-        print(f"{picture.name}: {size[0]} x {size[1]}, as declared")
+    addresses = web_addresses(metainfo)
+    assert not addresses, f"the metainfo names web addresses the program does not have: {addresses}"
+    print("the metainfo names no web address")
 
 
 main()
