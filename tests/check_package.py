@@ -14,11 +14,13 @@ dependencies  the program from the package, started on an X server, loads
               they bring), and every dependency brings something it loads (or
               a library the linker found it needs);
 reproducible  a second build from the same tree, elsewhere and under another
-              umask, gives byte-identical packages and source package.
+              umask, gives byte-identical packages and source package;
+refuses       the same tree with an invalid metadata licence and a launchable
+              that names no desktop entry in its metainfo fails to build.
 
 Usage: check_package.py build OUT SOURCE_DIR
        check_package.py contents|lintian|dependencies OUT APP_ID
-       check_package.py reproducible OUT SOURCE_DIR"""
+       check_package.py reproducible|refuses OUT SOURCE_DIR"""
 import configparser
 import filecmp
 import os
@@ -312,8 +314,36 @@ def check_reproducible(out, source):
         shutil.rmtree(again)
 
 
+def check_refuses_invalid_metainfo(out, source):
+    tree = out / "src"
+    shutil.rmtree(out, ignore_errors=True)
+    files = subprocess.run(["git", "-C", str(source), "ls-files", "-z", "--cached", "--others", "--exclude-standard"],
+                           capture_output=True, check=True).stdout.split(b"\0")
+    for name in filter(None, (name.decode() for name in files)):
+        if (source / name).is_file():
+            (tree / name).parent.mkdir(parents=True, exist_ok=True)
+            shutil.copy2(source / name, tree / name)
+    subprocess.run(["git", "init", "-q", str(tree)], check=True)
+    metainfo = next((tree / "packaging").glob("*.metainfo.xml"))
+    text = metainfo.read_text(encoding="utf-8")
+    broken = re.sub(r"<metadata_license>[^<]*<", "<metadata_license>No-Such-Licence<", text)
+    broken = re.sub(r'(<launchable type="desktop-id">)[^<]*<', r"\1no.such.Program.desktop<", broken)
+    assert broken.count("No-Such-Licence") == 1 and "no.such.Program" in broken, "the metainfo changed shape"
+    metainfo.write_text(broken, encoding="utf-8")
+    result = subprocess.run([str(tree / "scripts/package.sh"), str(out / "packages")], capture_output=True, text=True)
+    log = (out / "packages/build.log").read_text(errors="replace") if (out / "packages/build.log").exists() else ""
+    assert result.returncode != 0, "a package was built from an invalid metainfo"
+    for issue in ("metadata-license-invalid", "desktop-file-not-found"):
+        assert issue in log, f"the build did not fail on {issue}:\n{log[-3000:]}"
+    print("an invalid metadata licence and a launchable without its desktop entry fail the package build")
+    shutil.rmtree(out)
+
+
 def main():
     mode, out = sys.argv[1], Path(sys.argv[2]).resolve()
+    if mode == "refuses":
+        check_refuses_invalid_metainfo(out, Path(sys.argv[3]).resolve())
+        return
     if mode == "build":
         build_packages(Path(sys.argv[3]).resolve(), out)
         return
