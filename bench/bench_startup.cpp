@@ -1,7 +1,9 @@
 // Start-up of the whole process, from exec to the first painted frame of the
 // main window, and its peak memory: the program against a bare Qt program
-// with the same six controls, run alternately.
+// with the same six controls, run alternately. On a real X server with a
+// window manager, as users start it, and on the offscreen platform.
 #include "Measure.h"
+#include "XDisplay.h"
 
 #include <QByteArray>
 
@@ -59,14 +61,9 @@ Run launch(const char *path)
     return {(painted - started) / 1000, double(usage.ru_maxrss)};
 }
 
-} // namespace
-
-int main(int argc, char **argv)
+// Both programs, alternately, on the platform the environment names.
+void measure(const QString &platform, int rounds)
 {
-    const bool quick = argc > 1 && std::strcmp(argv[1], "--quick") == 0;
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    const int rounds = quick ? 1 : 61;
     std::vector<Run> program, floor;
     for (int round = 0; round < rounds; ++round) {
         if (round % 2) {
@@ -83,10 +80,31 @@ int main(int argc, char **argv)
             values.push_back(run.*field);
         return median(values);
     };
-    report("start-up, exec to first paint",
+    report(QStringLiteral("start-up %1, exec to first paint").arg(platform),
            {medianOf(program, &Run::wallMicroseconds), medianOf(floor, &Run::wallMicroseconds)}, "us", 1.05,
            "<= 1.05 x bare program");
-    report("start-up, peak memory", {medianOf(program, &Run::peakKilobytes), medianOf(floor, &Run::peakKilobytes)},
-           "KiB", 1.05, "<= 1.05 x bare program");
+    report(QStringLiteral("start-up %1, peak memory").arg(platform),
+           {medianOf(program, &Run::peakKilobytes), medianOf(floor, &Run::peakKilobytes)}, "KiB", 1.05,
+           "<= 1.05 x bare program");
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    const bool quick = argc > 1 && std::strcmp(argv[1], "--quick") == 0;
+    const int rounds = quick ? 1 : 61;
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    measure(QStringLiteral("offscreen"), rounds);
+    {
+        // Xvfb and openbox: the window manager takes each window as it maps,
+        // and the window carries its icon, as on a user's desktop.
+        XDisplay display;
+        if (!display.start() || !display.waitForWindowManager()) {
+            std::fprintf(stderr, "cannot start Xvfb and openbox\n");
+            return 1;
+        }
+        measure(QStringLiteral("on X"), rounds);
+    }
     return 0;
 }
