@@ -2,6 +2,7 @@
 // Russian texts, and the shortcut for characters that stand alone checked
 // against the break iterator.
 #include "CharacterCount.h"
+#include "Utf16View.h"
 #include "ReferenceCount.h"
 
 #include <QFile>
@@ -119,7 +120,7 @@ void TestCharacterCount::count()
 {
     QFETCH(QString, text);
     QFETCH(int, expected);
-    QCOMPARE(countCharacters(text), expected);
+    QCOMPARE(countCharacters(utf16View(text)), expected);
 }
 
 void TestCharacterCount::loneCharactersNeverJoin()
@@ -160,12 +161,12 @@ void TestCharacterCount::mixedTextsAgreeWithBreakIterator()
         for (int i = 0; i < length; ++i)
             text += pieces[random.bounded(int(pieces.size()))];
         const auto expected = referenceCount(text);
-        if (countCharacters(text) != expected) {
+        if (countCharacters(utf16View(text)) != expected) {
             QString units;
             for (QChar unit : text)
                 units += QStringLiteral(" %1").arg(unit.unicode(), 4, 16, QLatin1Char('0'));
             QFAIL(qPrintable(QStringLiteral("units%1: expected %2, got %3")
-                                 .arg(units).arg(expected).arg(countCharacters(text))));
+                                 .arg(units).arg(expected).arg(countCharacters(utf16View(text)))));
         }
     }
 }
