@@ -127,3 +127,23 @@ std::ptrdiff_t wholeCharactersFitting(std::u16string_view text, std::ptrdiff_t r
     const int32_t before = ubrk_preceding(breaks, int32_t(room) + 1);
     return before == UBRK_DONE ? 0 : before;
 }
+
+std::ptrdiff_t nextCharacterBreak(std::u16string_view text, std::ptrdiff_t position)
+{
+    const auto length = std::ptrdiff_t(text.size());
+    if (position < 0)
+        return 0;
+    if (position >= length - 1)
+        return length;
+    const char16_t *units = text.data();
+    if (standsAlone(units[position]) && standsAlone(units[position + 1])
+        && !(units[position] == u'\r' && units[position + 1] == u'\n'))
+        return position + 1;
+    UBreakIterator *breaks = characterBreaks();
+    if (!breaks) // no break data: step over whole code points
+        return position + 1 + (isHighSurrogate(units[position]) && isLowSurrogate(units[position + 1]));
+    UErrorCode status = U_ZERO_ERROR;
+    ubrk_setText(breaks, reinterpret_cast<const UChar *>(units), int32_t(length), &status);
+    const int32_t after = ubrk_following(breaks, int32_t(position));
+    return after == UBRK_DONE ? length : after;
+}

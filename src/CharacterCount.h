@@ -43,3 +43,7 @@ constexpr bool isControl(char16_t unit)
 // and ends between two characters: what of a text fits into that room without
 // splitting a character.
 std::ptrdiff_t wholeCharactersFitting(std::u16string_view text, std::ptrdiff_t room);
+
+// The first place after `position` that lies between two characters, or the
+// text's end: where a step to the right over one whole character lands.
+std::ptrdiff_t nextCharacterBreak(std::u16string_view text, std::ptrdiff_t position);
