@@ -1,6 +1,7 @@
 // The count alone, on a full field of text, against one plain pass over its
 // UTF-16 units and against one pass of ICU's character break iterator.
 #include "CharacterCount.h"
+#include "Utf16View.h"
 #include "Measure.h"
 #include "TextKinds.h"
 
@@ -44,17 +45,17 @@ int main(int argc, char **argv)
 
     const QString russian = textOfKind("Russian", 32767);
     const QString mixed = textOfKind("mixed", 32767);
-    if (countCharacters(mixed) != breakIteratorPass(breaks, mixed)) {
+    if (countCharacters(utf16View(mixed)) != breakIteratorPass(breaks, mixed)) {
         std::fprintf(stderr, "the count disagrees with the break iterator\n");
         return 1;
     }
 
     report("count, 32767 Russian",
-           alternate(rounds, [&] { return nanosecondsPer(repeat, [&] { sink = countCharacters(russian); }); },
+           alternate(rounds, [&] { return nanosecondsPer(repeat, [&] { sink = countCharacters(utf16View(russian)); }); },
                      [&] { return nanosecondsPer(repeat, [&] { sink = plainPass(russian); }); }),
            "ns", 3.0, "<= 3 x plain pass");
     report("count, 32767 mixed",
-           alternate(rounds, [&] { return nanosecondsPer(repeat, [&] { sink = countCharacters(mixed); }); },
+           alternate(rounds, [&] { return nanosecondsPer(repeat, [&] { sink = countCharacters(utf16View(mixed)); }); },
                      [&] { return nanosecondsPer(repeat, [&] { sink = breakIteratorPass(breaks, mixed); }); }),
            "ns", 1.0, "<= 1 x break iterator");
     ubrk_close(breaks);

@@ -7,6 +7,7 @@
 #include "MemoryTuning.h"
 #include "TApplication.h"
 #include "CharacterCount.h"
+#include "Utf16View.h"
 #include "Unit1.h"
 
 #include <QKeyEvent>
@@ -103,7 +104,7 @@ int main(int argc, char **argv)
             const int rounds = quick ? 3 : probe > 5e7 ? 5 : length > 10000 ? 101 : 801;
             const Comparison result = alternate(rounds, [&] { return keystroke(field, fieldPaints); },
                                                 [&] { return keystroke(&bareField, barePaints); });
-            if (FormGeneral->LabelOut->text() != QStringLiteral("Длина строки=") + QString::number(countCharacters(text))) {
+            if (FormGeneral->LabelOut->text() != QStringLiteral("Длина строки=") + QString::number(countCharacters(utf16View(text)))) {
                 std::fprintf(stderr, "the label does not show the count\n");
                 return 1;
             }

@@ -9,6 +9,7 @@
 // and label, against a bare QLineEdit of the same size and font in a window
 // of its own, holding the same text.
 #include "CharacterCount.h"
+#include "Utf16View.h"
 #include "Measure.h"
 #include "MemoryTuning.h"
 #include "ProgramForms.h"
@@ -370,7 +371,7 @@ int main(int argc, char **argv)
                     break;
                 const QString label = onToolkitThread([&] { return FormGeneral->LabelOut->text(); });
                 if (onToolkitThread([&] { return field->text() + bareField.text(); }) != text + text
-                    || label != QStringLiteral("Длина строки=%1").arg(countCharacters(text))) {
+                    || label != QStringLiteral("Длина строки=%1").arg(countCharacters(utf16View(text)))) {
                     std::fprintf(stderr, "the keys did not reach the field\n");
                     failed = true;
                     break;

@@ -6,7 +6,9 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
 mapfile -t wanted < <(sed -e 's/#.*//' -e 's/[[:space:]]//g' "$here/debian-packages.txt" | grep -v '^$')
 # One query for all of them keeps a build that needs nothing quick.
-installed=" $(dpkg-query -W -f='${db:Status-Status}:${Package} ' "${wanted[@]}" 2>/dev/null || true) "
+# A package of another architecture is listed with it (wine32:i386).
+installed=" $(dpkg-query -W -f='${db:Status-Status}:${Package} ${db:Status-Status}:${binary:Package} ' \
+                "${wanted[@]}" 2>/dev/null || true) "
 missing=()
 for pkg in "${wanted[@]}"; do
     [[ $installed == *" installed:$pkg "* ]] || missing+=("$pkg")
@@ -16,7 +18,13 @@ done
 echo "Installing: ${missing[*]}"
 sudo=()
 [ "$(id -u)" -eq 0 ] || sudo=(sudo)
-
+for pkg in "${missing[@]}"; do
+    arch=${pkg#*:}
+    if [ "$arch" != "$pkg" ] && [ "$arch" != "$(dpkg --print-architecture)" ] \
+        && ! dpkg --print-foreign-architectures | grep -qx "$arch"; then
+        "${sudo[@]}" dpkg --add-architecture "$arch"
+    fi
+done
 # Another package manager (a desktop's automatic updates) may hold apt's or
 # dpkg's lock for a while: wait for it, up to 10 minutes, and say so once.
 apt_get() {

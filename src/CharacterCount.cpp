@@ -1,10 +1,9 @@
 // The character count: grapheme clusters by ICU, with a fast path for text of units that stand alone.
 #include "CharacterCount.h"
 
-#include <QList>
-
 #include <unicode/ubrk.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -36,17 +35,29 @@ UBreakIterator *characterBreaks()
     return iterator.get();
 }
 
+constexpr bool isHighSurrogate(char16_t unit) { return (unit & 0xFC00) == 0xD800; }
+constexpr bool isLowSurrogate(char16_t unit) { return (unit & 0xFC00) == 0xDC00; }
+
+// Places between two code points strictly inside text[begin, end).
+std::ptrdiff_t innerCodePointBreaks(std::u16string_view text, std::ptrdiff_t begin, std::ptrdiff_t end)
+{
+    std::ptrdiff_t count = 0;
+    for (std::ptrdiff_t at = begin + 1; at < end; ++at)
+        count += !(isHighSurrogate(text[at - 1]) && isLowSurrogate(text[at]));
+    return count;
+}
+
 // Breaks strictly inside text[begin, end), as the break iterator finds them.
-qsizetype innerBreaks(QStringView text, qsizetype begin, qsizetype end)
+std::ptrdiff_t innerBreaks(std::u16string_view text, std::ptrdiff_t begin, std::ptrdiff_t end)
 {
     UBreakIterator *breaks = characterBreaks();
-    const auto *units = reinterpret_cast<const UChar *>(text.utf16()) + begin;
+    const auto *units = reinterpret_cast<const UChar *>(text.data()) + begin;
     const auto length = int32_t(end - begin);
     if (!breaks) // no break data: fall back to code points
-        return QStringView(text.mid(begin, end - begin)).toUcs4().size() - 1;
+        return innerCodePointBreaks(text, begin, end);
     UErrorCode status = U_ZERO_ERROR;
     ubrk_setText(breaks, units, length, &status);
-    qsizetype count = 0;
+    std::ptrdiff_t count = 0;
     for (int32_t at = ubrk_next(breaks); at != UBRK_DONE && at < length; at = ubrk_next(breaks))
         ++count;
     return count;
@@ -54,14 +65,14 @@ qsizetype innerBreaks(QStringView text, qsizetype begin, qsizetype end)
 
 } // namespace
 
-qsizetype countCharacters(QStringView text)
+std::ptrdiff_t countCharacters(std::u16string_view text)
 {
-    const qsizetype length = text.size();
-    const char16_t *units = text.utf16();
+    const auto length = std::ptrdiff_t(text.size());
+    const char16_t *units = text.data();
 
     // Most texts hold only characters that stand alone: one per unit.
     std::uint64_t allAlone = 1;
-    for (qsizetype i = 0; i < length; ++i)
+    for (std::ptrdiff_t i = 0; i < length; ++i)
         allAlone &= aloneBits[units[i] >> 6] >> (units[i] & 63);
     if (allAlone)
         return length;
@@ -70,15 +81,15 @@ qsizetype countCharacters(QStringView text)
     // counts two, as it is two characters of the Windows code page); each
     // stretch of other units goes to the break iterator together with the one
     // neighbour on either side that decides the breaks at its ends.
-    qsizetype count = length > 0 ? 1 : 0; // the break at the end of the text
-    qsizetype i = 0;
+    std::ptrdiff_t count = length > 0 ? 1 : 0; // the break at the end of the text
+    std::ptrdiff_t i = 0;
     while (i < length) {
         if (standsAlone(units[i])) {
             count += i + 1 < length && standsAlone(units[i + 1]);
             ++i;
             continue;
         }
-        const qsizetype stretch = i;
+        const std::ptrdiff_t stretch = i;
         bool onlyMarks = true;
         for (; i < length && !standsAlone(units[i]); ++i)
             onlyMarks &= isCombiningMark(units[i]);
@@ -93,25 +104,46 @@ qsizetype countCharacters(QStringView text)
     return count;
 }
 
-qsizetype wholeCharactersFitting(QStringView text, qsizetype room)
+std::ptrdiff_t wholeCharactersFitting(std::u16string_view text, std::ptrdiff_t room)
 {
-    if (room >= text.size())
-        return text.size();
+    const auto length = std::ptrdiff_t(text.size());
+    if (room >= length)
+        return length;
     if (room <= 0)
         return 0;
-    const char16_t *units = text.utf16();
+    const char16_t *units = text.data();
     // Between two units that stand alone lies a break, but inside CR LF.
     if (standsAlone(units[room - 1]) && standsAlone(units[room])
         && !(units[room - 1] == u'\r' && units[room] == u'\n'))
         return room;
     UBreakIterator *breaks = characterBreaks();
     if (!breaks) // no break data: keep whole code points
-        return room - (QChar::isHighSurrogate(units[room - 1]) && QChar::isLowSurrogate(units[room]));
+        return room - (isHighSurrogate(units[room - 1]) && isLowSurrogate(units[room]));
     // Whether a break falls at a place depends on what stands before it and on
     // the one code point after it, so the text beyond that need not be read.
-    const qsizetype read = qMin(text.size(), room + 2);
+    const std::ptrdiff_t read = std::min(length, room + 2);
     UErrorCode status = U_ZERO_ERROR;
     ubrk_setText(breaks, reinterpret_cast<const UChar *>(units), int32_t(read), &status);
     const int32_t before = ubrk_preceding(breaks, int32_t(room) + 1);
     return before == UBRK_DONE ? 0 : before;
+}
+
+std::ptrdiff_t nextCharacterBreak(std::u16string_view text, std::ptrdiff_t position)
+{
+    const auto length = std::ptrdiff_t(text.size());
+    if (position < 0)
+        return 0;
+    if (position >= length - 1)
+        return length;
+    const char16_t *units = text.data();
+    if (standsAlone(units[position]) && standsAlone(units[position + 1])
+        && !(units[position] == u'\r' && units[position + 1] == u'\n'))
+        return position + 1;
+    UBreakIterator *breaks = characterBreaks();
+    if (!breaks) // no break data: step over whole code points
+        return position + 1 + (isHighSurrogate(units[position]) && isLowSurrogate(units[position + 1]));
+    UErrorCode status = U_ZERO_ERROR;
+    ubrk_setText(breaks, reinterpret_cast<const UChar *>(units), int32_t(length), &status);
+    const int32_t after = ubrk_following(breaks, int32_t(position));
+    return after == UBRK_DONE ? length : after;
 }

@@ -1,12 +1,13 @@
 #pragma once
 
-#include <QStringView>
+#include <cstddef>
+#include <string_view>
 
 // The number of characters a reader sees in the text: its extended grapheme
 // clusters, so that a letter with combining marks, an emoji with a skin tone or
 // a flag each count one; and CR LF counts two, as the two characters it is in
 // the Windows code page the program's texts come from.
-qsizetype countCharacters(QStringView text);
+std::ptrdiff_t countCharacters(std::u16string_view text);
 
 // True for a UTF-16 unit that is a whole code point and forms a character on
 // its own whatever stands beside it (a break falls before and after it).
@@ -41,4 +42,8 @@ constexpr bool isControl(char16_t unit)
 // The length of the longest start of the text that holds at most `room` units
 // and ends between two characters: what of a text fits into that room without
 // splitting a character.
-qsizetype wholeCharactersFitting(QStringView text, qsizetype room);
+std::ptrdiff_t wholeCharactersFitting(std::u16string_view text, std::ptrdiff_t room);
+
+// The first place after `position` that lies between two characters, or the
+// text's end: where a step to the right over one whole character lands.
+std::ptrdiff_t nextCharacterBreak(std::u16string_view text, std::ptrdiff_t position);

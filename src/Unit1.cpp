@@ -2,6 +2,7 @@
 #include "Unit1.h"
 
 #include "CharacterCount.h"
+#include "Utf16View.h"
 #include "Unit2.h"
 #include "Unit3.h"
 #include "ui_FormGeneral.h"
@@ -27,7 +28,7 @@ TFormGeneral::~TFormGeneral() = default;
 
 void TFormGeneral::EditInChange()
 {
-    LabelOut->setText(QStringLiteral("Длина строки=") + QString::number(countCharacters(EditIn->text())));
+    LabelOut->setText(QStringLiteral("Длина строки=") + QString::number(countCharacters(utf16View(EditIn->text()))));
     LabelOut->adjustSize(); // grows to the right with its text
 }
 

@@ -2,6 +2,7 @@
 // Russian texts, and the shortcut for characters that stand alone checked
 // against the break iterator.
 #include "CharacterCount.h"
+#include "Utf16View.h"
 #include "ReferenceCount.h"
 
 #include <QFile>
@@ -9,6 +10,8 @@
 #include <QTest>
 
 #include <unicode/uchar.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -104,6 +107,7 @@ private slots:
     void count();
     void loneCharactersNeverJoin();
     void mixedTextsAgreeWithBreakIterator();
+    void nextBreakAgreesWithBreakIterator();
 };
 
 void TestCharacterCount::count_data()
@@ -119,7 +123,7 @@ void TestCharacterCount::count()
 {
     QFETCH(QString, text);
     QFETCH(int, expected);
-    QCOMPARE(countCharacters(text), expected);
+    QCOMPARE(countCharacters(utf16View(text)), expected);
 }
 
 void TestCharacterCount::loneCharactersNeverJoin()
@@ -140,9 +144,12 @@ void TestCharacterCount::loneCharactersNeverJoin()
     }
 }
 
-void TestCharacterCount::mixedTextsAgreeWithBreakIterator()
+namespace {
+
+// Random mixtures of lone characters and every kind that can join them, the
+// same on every run.
+QStringList mixedTexts()
 {
-    // Random mixtures of lone characters and every kind that can join them.
     const QStringList pieces = {
         QStringLiteral("а"), QStringLiteral("Z"), QStringLiteral(" "), QStringLiteral("\r"),
         QStringLiteral("\n"), QStringLiteral("\u00A9"), QStringLiteral("\u4E2D"),
@@ -154,19 +161,51 @@ void TestCharacterCount::mixedTextsAgreeWithBreakIterator()
         QString(QChar(0xDC00)), QString(QChar(0xD83D)),
     };
     QRandomGenerator random(20261222);
+    QStringList texts;
     for (int round = 0; round < 20000; ++round) {
         QString text;
         const int length = random.bounded(1, 12);
         for (int i = 0; i < length; ++i)
             text += pieces[random.bounded(int(pieces.size()))];
+        texts << text;
+    }
+    return texts;
+}
+
+QString unitsOf(const QString &text)
+{
+    QString units;
+    for (QChar unit : text)
+        units += QStringLiteral(" %1").arg(unit.unicode(), 4, 16, QLatin1Char('0'));
+    return units;
+}
+
+} // namespace
+
+void TestCharacterCount::mixedTextsAgreeWithBreakIterator()
+{
+    for (const QString &text : mixedTexts()) {
         const auto expected = referenceCount(text);
-        if (countCharacters(text) != expected) {
-            QString units;
-            for (QChar unit : text)
-                units += QStringLiteral(" %1").arg(unit.unicode(), 4, 16, QLatin1Char('0'));
+        if (countCharacters(utf16View(text)) != expected)
             QFAIL(qPrintable(QStringLiteral("units%1: expected %2, got %3")
-                                 .arg(units).arg(expected).arg(countCharacters(text))));
+                                 .arg(unitsOf(text)).arg(expected).arg(countCharacters(utf16View(text)))));
+    }
+}
+
+void TestCharacterCount::nextBreakAgreesWithBreakIterator()
+{
+    // From every place, also from inside a character, the step lands on the
+    // break iterator's next boundary.
+    for (const QString &text : mixedTexts()) {
+        const QList<qsizetype> boundaries = referenceBoundaries(text);
+        for (qsizetype at = 0; at < text.size(); ++at) {
+            const qsizetype expected = *std::upper_bound(boundaries.begin(), boundaries.end(), at);
+            const auto next = nextCharacterBreak(utf16View(text), at);
+            if (next != expected)
+                QFAIL(qPrintable(QStringLiteral("units%1, from %2: expected %3, got %4")
+                                     .arg(unitsOf(text)).arg(at).arg(expected).arg(next)));
         }
+        QCOMPARE(nextCharacterBreak(utf16View(text), text.size()), text.size());
     }
 }
 

@@ -2,6 +2,7 @@
 #include "FieldEditing.h"
 
 #include "CharacterCount.h"
+#include "Utf16View.h"
 #include "ShownText.h"
 
 #include <QChar>
@@ -355,7 +356,7 @@ QString FieldEditing::fitting(const QString &text, int room) const
 {
     if (text.size() <= room)
         return text;
-    return text.first(wholeCharactersFitting(text, room));
+    return text.first(wholeCharactersFitting(utf16View(text), room));
 }
 
 void FieldEditing::insert(const QString &text)

@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Runs a Windows program under Wine in the kept prefix (windows/wine-prefix.sh),
+# on an X server of its own with a window manager (the Linux build's
+# with_x_display), one program at a time; every Wine process of the prefix
+# ends with it, so that the next one starts on its own display.
+#
+#   wine-run.sh WITH_X_DISPLAY PROGRAM.exe [ARGUMENT...]     ends with the program's status
+set -euo pipefail
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+with_x_display=$1
+shift
+WINEPREFIX=$("$here/../wine-prefix.sh")
+export WINEPREFIX WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+exec 6>"$WINEPREFIX.run.lock"
+flock 6
+"$with_x_display" sh -c 'status=0; wine "$@" || status=$?; wineserver -k || true; exit $status' wine-run "$@"
