@@ -1,7 +1,7 @@
 // Creates the program's three windows, the main one first.
 #include "ProgramForms.h"
 
-#include "TApplication.h"
+#include "Forms.h"
 #include "Unit1.h"
 #include "Unit2.h"
 #include "Unit3.h"

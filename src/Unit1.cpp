@@ -2,52 +2,50 @@
 #include "Unit1.h"
 
 #include "CharacterCount.h"
-#include "Utf16View.h"
+#include "FormLayouts.h"
 #include "Unit2.h"
 #include "Unit3.h"
-#include "ui_FormGeneral.h"
 
 TFormGeneral *FormGeneral = nullptr;
 
-TFormGeneral::TFormGeneral(QWidget *parent)
-    : TForm(parent), ui(std::make_unique<Ui::FormGeneral>())
+TFormGeneral::TFormGeneral()
+    : TForm(FormGeneralLayout)
 {
-    ui->setupUi(this);
-    // The form's top widget is this class, so the ui header includes this one's
-    // and cannot be inherited from: the controls are named here instead.
-    ButtonOptions = ui->ButtonOptions;
-    ButtonAbout = ui->ButtonAbout;
-    ButtonExit = ui->ButtonExit;
-    LabelEdit = ui->LabelEdit;
-    EditIn = ui->EditIn;
-    LabelOut = ui->LabelOut;
-    FinishCreate();
+    Bind("ButtonOptions", ButtonOptions);
+    Bind("ButtonAbout", ButtonAbout);
+    Bind("ButtonExit", ButtonExit);
+    Bind("LabelEdit", LabelEdit);
+    Bind("EditIn", EditIn);
+    Bind("LabelOut", LabelOut);
+    Handler("EditInChange", &TFormGeneral::EditInChange);
+    Handler("FormCreate", &TFormGeneral::FormCreate);
+    Handler("ButtonExitClick", &TFormGeneral::ButtonExitClick);
+    Handler("ButtonAboutClick", &TFormGeneral::ButtonAboutClick);
+    Handler("ButtonOptionsClick", &TFormGeneral::ButtonOptionsClick);
+    Load();
 }
 
-TFormGeneral::~TFormGeneral() = default;
-
-void TFormGeneral::EditInChange()
+void TFormGeneral::EditInChange(TObject *)
 {
-    LabelOut->setText(QStringLiteral("Длина строки=") + QString::number(countCharacters(utf16View(EditIn->text()))));
-    LabelOut->adjustSize(); // grows to the right with its text
+    LabelOut->SetCaption(u"Длина строки=" + IntToStr(countCharacters(EditIn->Text())));
 }
 
-void TFormGeneral::FormCreate()
+void TFormGeneral::FormCreate(TObject *Sender)
 {
-    EditInChange();
+    EditInChange(Sender);
 }
 
-void TFormGeneral::ButtonExitClick()
+void TFormGeneral::ButtonExitClick(TObject *)
 {
     Close();
 }
 
-void TFormGeneral::ButtonAboutClick()
+void TFormGeneral::ButtonAboutClick(TObject *)
 {
     FormAbout->ShowModal();
 }
 
-void TFormGeneral::ButtonOptionsClick()
+void TFormGeneral::ButtonOptionsClick(TObject *)
 {
     FormOptions->Show();
 }

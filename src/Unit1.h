@@ -1,37 +1,26 @@
 #pragma once
 
-#include "TEdit.h"
-#include "TForm.h"
-
-namespace Ui { class FormGeneral; }
-class QLabel;
-class QPushButton;
+#include "Forms.h"
+#include "StdCtrls.h"
 
 // The main window: a line of text and the number of characters it holds.
 class TFormGeneral : public TForm
 {
-    Q_OBJECT
-
 public:
-    explicit TFormGeneral(QWidget *parent = nullptr);
-    ~TFormGeneral() override;
+    TFormGeneral();
 
-    QPushButton *ButtonOptions;
-    QPushButton *ButtonAbout;
-    QPushButton *ButtonExit;
-    QLabel *LabelEdit;
-    TEdit *EditIn;
-    QLabel *LabelOut;
+    TButton *ButtonOptions = nullptr;
+    TButton *ButtonAbout = nullptr;
+    TButton *ButtonExit = nullptr;
+    TLabel *LabelEdit = nullptr;
+    TEdit *EditIn = nullptr;
+    TLabel *LabelOut = nullptr;
 
-public slots:
-    void EditInChange();
-    void FormCreate();
-    void ButtonExitClick();
-    void ButtonAboutClick();
-    void ButtonOptionsClick();
-
-private:
-    std::unique_ptr<Ui::FormGeneral> ui;
+    void EditInChange(TObject *Sender);
+    void FormCreate(TObject *Sender);
+    void ButtonExitClick(TObject *Sender);
+    void ButtonAboutClick(TObject *Sender);
+    void ButtonOptionsClick(TObject *Sender);
 };
 
 extern TFormGeneral *FormGeneral;

@@ -1,49 +1,48 @@
 // The Options window: a colour for all windows and a caption for the main one.
 #include "Unit2.h"
 
+#include "FormLayouts.h"
 #include "Unit1.h"
 #include "Unit3.h"
-#include "ui_FormOptions.h"
+
+#include <utility>
 
 TFormOptions *FormOptions = nullptr;
 
-TFormOptions::TFormOptions(QWidget *parent)
-    : TForm(parent), ui(std::make_unique<Ui::FormOptions>())
+TFormOptions::TFormOptions()
+    : TForm(FormOptionsLayout)
 {
-    ui->setupUi(this);
-    // The form's top widget is this class, so the ui header includes this one's
-    // and cannot be inherited from: the controls are named here instead.
-    GroupBox1 = ui->GroupBox1;
-    RadioButton1 = ui->RadioButton1;
-    RadioButton2 = ui->RadioButton2;
-    RadioButton3 = ui->RadioButton3;
-    RadioButton4 = ui->RadioButton4;
-    Label1 = ui->Label1;
-    EditCaption = ui->EditCaption;
-    ButtonClose = ui->ButtonClose;
-    ButtonIzmen = ui->ButtonIzmen;
-    FinishCreate();
+    Bind("GroupBox1", GroupBox1);
+    Bind("RadioButton1", RadioButton1);
+    Bind("RadioButton2", RadioButton2);
+    Bind("RadioButton3", RadioButton3);
+    Bind("RadioButton4", RadioButton4);
+    Bind("Label1", Label1);
+    Bind("EditCaption", EditCaption);
+    Bind("ButtonClose", ButtonClose);
+    Bind("ButtonIzmen", ButtonIzmen);
+    Handler("ButtonCloseClick", &TFormOptions::ButtonCloseClick);
+    Handler("ButtonIzmenClick", &TFormOptions::ButtonIzmenClick);
+    Load();
 }
 
-TFormOptions::~TFormOptions() = default;
-
-void TFormOptions::ButtonCloseClick()
+void TFormOptions::ButtonCloseClick(TObject *)
 {
     Close();
 }
 
-void TFormOptions::ButtonIzmenClick()
+void TFormOptions::ButtonIzmenClick(TObject *)
 {
-    const std::pair<QRadioButton *, TColor> choices[] = {
+    const std::pair<TRadioButton *, TColor> choices[] = {
         {RadioButton1, clWhite}, {RadioButton2, clRed}, {RadioButton3, clAqua}, {RadioButton4, clYellow}};
     TColor color = FormGeneral->Color();
     for (const auto &[button, choice] : choices)
-        if (button->isChecked())
+        if (button->Checked())
             color = choice;
 
     FormGeneral->SetColor(color);
     FormOptions->SetColor(color);
     FormAbout->SetColor(color);
-    FormGeneral->SetCaption(EditCaption->text());
+    FormGeneral->SetCaption(EditCaption->Text());
     Close();
 }

@@ -1,39 +1,26 @@
 #pragma once
 
-#include "TEdit.h"
-#include "TForm.h"
-
-namespace Ui { class FormOptions; }
-class QGroupBox;
-class QLabel;
-class QPushButton;
-class QRadioButton;
+#include "Forms.h"
+#include "StdCtrls.h"
 
 // The Options window: a colour for all windows and a caption for the main one.
 class TFormOptions : public TForm
 {
-    Q_OBJECT
-
 public:
-    explicit TFormOptions(QWidget *parent = nullptr);
-    ~TFormOptions() override;
+    TFormOptions();
 
-    QGroupBox *GroupBox1;
-    QRadioButton *RadioButton1;
-    QRadioButton *RadioButton2;
-    QRadioButton *RadioButton3;
-    QRadioButton *RadioButton4;
-    QLabel *Label1;
-    TEdit *EditCaption;
-    QPushButton *ButtonClose;
-    QPushButton *ButtonIzmen;
+    TGroupBox *GroupBox1 = nullptr;
+    TRadioButton *RadioButton1 = nullptr;
+    TRadioButton *RadioButton2 = nullptr;
+    TRadioButton *RadioButton3 = nullptr;
+    TRadioButton *RadioButton4 = nullptr;
+    TLabel *Label1 = nullptr;
+    TEdit *EditCaption = nullptr;
+    TButton *ButtonClose = nullptr;
+    TButton *ButtonIzmen = nullptr;
 
-public slots:
-    void ButtonCloseClick();
-    void ButtonIzmenClick();
-
-private:
-    std::unique_ptr<Ui::FormOptions> ui;
+    void ButtonCloseClick(TObject *Sender);
+    void ButtonIzmenClick(TObject *Sender);
 };
 
 extern TFormOptions *FormOptions;

@@ -1,29 +1,19 @@
 #pragma once
 
-#include "TForm.h"
-
-namespace Ui { class FormAbout; }
-class QLabel;
-class QPushButton;
+#include "Forms.h"
+#include "StdCtrls.h"
 
 // The About window: what the program is for and who made it. Shown modally.
 class TFormAbout : public TForm
 {
-    Q_OBJECT
-
 public:
-    explicit TFormAbout(QWidget *parent = nullptr);
-    ~TFormAbout() override;
+    TFormAbout();
 
-    QLabel *LabelInfo;
-    QLabel *LabelAutor;
-    QPushButton *ButtonClose;
+    TLabel *LabelInfo = nullptr;
+    TLabel *LabelAutor = nullptr;
+    TButton *ButtonClose = nullptr;
 
-public slots:
-    void ButtonCloseClick();
-
-private:
-    std::unique_ptr<Ui::FormAbout> ui;
+    void ButtonCloseClick(TObject *Sender);
 };
 
 extern TFormAbout *FormAbout;

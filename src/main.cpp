@@ -1,7 +1,7 @@
 // The program's start: the process, the application, its windows, the event loop.
+#include "Forms.h"
 #include "MemoryTuning.h"
 #include "ProgramForms.h"
-#include "TApplication.h"
 
 int main(int argc, char *argv[])
 {

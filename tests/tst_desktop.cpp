@@ -304,7 +304,7 @@ void TestDesktop::windowsFitTheScreen()
         // gives the whole frame's size, the client area's otherwise.
         // (A frame's size in pixels, fitted in the window's own units, may be a
         // pixel short of the scaled design on each side.)
-        const bool outer = layout->OuterWidth() > 0;
+        const bool outer = layout->Layout().outerWidth > 0;
         const QSize designed = outer ? frame.size() : client.size();
         const QSize wanted = layout->size() * scale;
         const int slack = outer ? 2 * (qCeil(scale) - 1) : 0;

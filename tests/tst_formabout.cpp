@@ -130,7 +130,7 @@ void TestFormAbout::closing()
             clickWindowAt(FormAbout->ButtonClose);
     });
     const Deadline closesAbout(FormAbout, [] { FormAbout->hide(); });
-    QCOMPARE(FormAbout->ShowModal(), int(TForm::mrCancel));
+    QCOMPARE(FormAbout->ShowModal(), int(mrCancel));
     QVERIFY(!FormAbout->isVisible());
     QVERIFY(!FormAbout->IsModal());
     QVERIFY(FormGeneral->isVisible());
@@ -146,7 +146,7 @@ void TestFormAbout::reopeningShowsTheSameWindow()
         QString all;
         for (QWidget *control : FormAbout->findChildren<QWidget *>())
             all += control->objectName() + '=' + control->property("text").toString() + ';';
-        return all + FormAbout->Caption();
+        return all + QString::fromStdU16String(FormAbout->Caption());
     };
     const QString before = snapshot();
     controls = FormAbout->findChildren<QWidget *>();

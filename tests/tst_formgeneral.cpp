@@ -96,7 +96,7 @@ void TestFormGeneral::startState()
 {
     ProgramSession session;
     QVERIFY(session.exposed);
-    QCOMPARE(FormGeneral->Caption(), QStringLiteral("Форма 1"));
+    QCOMPARE(QString::fromStdU16String(FormGeneral->Caption()), QStringLiteral("Форма 1"));
     QCOMPARE(FormGeneral->LabelOut->text(), QStringLiteral("Длина строки=0"));
     QCOMPARE(FormGeneral->EditIn->text(), QString());
     QCOMPARE(QApplication::focusWidget(), FormGeneral->ButtonOptions);

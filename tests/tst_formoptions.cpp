@@ -1,5 +1,6 @@
 // The Options window on the offscreen platform: the radio group and the caption,
 // and what "Ок" and "Отмена" do to the program's windows, seen in their pixels.
+#include "Colors.h"
 #include "ProgramSession.h"
 #include "Unit2.h"
 #include "Unit3.h"
@@ -306,8 +307,8 @@ void TestFormOptions::okAppliesTheColour()
         QCOMPARE(pixel, onScreen);
     // Buttons and input fields keep the system's colours.
     QCOMPARE(systemColouredPixels(after), systemColouredPixels(before));
-    QCOMPARE(FormOptions->Caption(), QStringLiteral("Опции"));
-    QCOMPARE(FormAbout->Caption(), QStringLiteral("О программе"));
+    QCOMPARE(QString::fromStdU16String(FormOptions->Caption()), QStringLiteral("Опции"));
+    QCOMPARE(QString::fromStdU16String(FormAbout->Caption()), QStringLiteral("О программе"));
 }
 
 // Under a dark system palette, text over each colour stays readable; under the
@@ -360,7 +361,7 @@ void TestFormOptions::okUntouchedKeepsTheCaption()
     ProgramSession session;
     openOptions();
     QTest::mouseClick(FormOptions->ButtonIzmen, Qt::LeftButton);
-    QCOMPARE(FormGeneral->Caption(), QStringLiteral("Форма 1"));
+    QCOMPARE(QString::fromStdU16String(FormGeneral->Caption()), QStringLiteral("Форма 1"));
     QCOMPARE(FormGeneral->Color(), clYellow);
     QCOMPARE(static_cast<std::uint32_t>(FormGeneral->Color()), 0x0000FFFFu);
     QCOMPARE(FormGeneral->grab().toImage().pixelColor(400, 140), QColor(255, 255, 0));
@@ -373,15 +374,15 @@ void TestFormOptions::emptiedCaptionGivesAnEmptyCaption()
     FormOptions->EditCaption->setFocus();
     QTest::keySequence(FormOptions->EditCaption, QKeySequence::SelectAll);
     QTest::keyClick(FormOptions->EditCaption, Qt::Key_Delete);
-    QCOMPARE(FormGeneral->Caption(), QStringLiteral("Форма 1")); // nothing before Ок
+    QCOMPARE(QString::fromStdU16String(FormGeneral->Caption()), QStringLiteral("Форма 1")); // nothing before Ок
     QTest::mouseClick(FormOptions->ButtonIzmen, Qt::LeftButton);
-    QCOMPARE(FormGeneral->Caption(), QString());
+    QCOMPARE(QString::fromStdU16String(FormGeneral->Caption()), QString());
 
     // Taken exactly as typed, spaces included.
     openOptions();
     typeText(FormOptions->EditCaption, QStringLiteral("  Моя форма "));
     QTest::mouseClick(FormOptions->ButtonIzmen, Qt::LeftButton);
-    QCOMPARE(FormGeneral->Caption(), QStringLiteral("  Моя форма "));
+    QCOMPARE(QString::fromStdU16String(FormGeneral->Caption()), QStringLiteral("  Моя форма "));
 }
 
 void TestFormOptions::cancelChangesNothingButKeepsTheChoice()
@@ -397,7 +398,7 @@ void TestFormOptions::cancelChangesNothingButKeepsTheChoice()
     for (TForm *window : std::initializer_list<TForm *>{FormGeneral, FormOptions, FormAbout})
         QCOMPARE(window->Color(), clBtnFace);
     QCOMPARE(windowColouredPixels(renderAll()), windowColouredPixels(before));
-    QCOMPARE(FormGeneral->Caption(), QStringLiteral("Форма 1"));
+    QCOMPARE(QString::fromStdU16String(FormGeneral->Caption()), QStringLiteral("Форма 1"));
 
     // The next showing presents what was left, and a later Ок applies it.
     openOptions();
@@ -405,7 +406,7 @@ void TestFormOptions::cancelChangesNothingButKeepsTheChoice()
     QCOMPARE(FormOptions->EditCaption->text(), QStringLiteral("Новая"));
     QTest::mouseClick(FormOptions->ButtonIzmen, Qt::LeftButton);
     QCOMPARE(FormGeneral->Color(), clAqua);
-    QCOMPARE(FormGeneral->Caption(), QStringLiteral("Новая"));
+    QCOMPARE(QString::fromStdU16String(FormGeneral->Caption()), QStringLiteral("Новая"));
 }
 
 void TestFormOptions::openingAgainResetsNothing()

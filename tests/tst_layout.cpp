@@ -45,10 +45,10 @@ void TestLayout::windows_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QRect>("place"); // the window's corner, and its designed size
-    QTest::addColumn<TForm::BorderStyle>("borderStyle");
-    QTest::newRow("main window") << "FormGeneral" << "Форма 1" << QRect(270, 137, 405, 148) << TForm::bsSingle;
-    QTest::newRow("Options") << "FormOptions" << "Опции" << QRect(312, 143, 336, 219) << TForm::bsSizeable;
-    QTest::newRow("About") << "FormAbout" << "О программе" << QRect(335, 154, 253, 112) << TForm::bsToolWindow;
+    QTest::addColumn<TBorderStyle>("borderStyle");
+    QTest::newRow("main window") << "FormGeneral" << "Форма 1" << QRect(270, 137, 405, 148) << TBorderStyle::bsSingle;
+    QTest::newRow("Options") << "FormOptions" << "Опции" << QRect(312, 143, 336, 219) << TBorderStyle::bsSizeable;
+    QTest::newRow("About") << "FormAbout" << "О программе" << QRect(335, 154, 253, 112) << TBorderStyle::bsToolWindow;
 }
 
 void TestLayout::windows()
@@ -56,31 +56,31 @@ void TestLayout::windows()
     QFETCH(QString, name);
     QFETCH(QString, caption);
     QFETCH(QRect, place);
-    QFETCH(TForm::BorderStyle, borderStyle);
+    QFETCH(TBorderStyle, borderStyle);
     ProgramSession session;
     TForm *form = window(name);
     QVERIFY(form);
-    QCOMPARE(form->Caption(), caption);
+    QCOMPARE(QString::fromStdU16String(form->Caption()), caption);
     QCOMPARE(form->pos(), place.topLeft());
     // The designed size is the whole frame's where the layout gives the outer
     // size, the client area's otherwise.
-    QCOMPARE(form->OuterWidth() > 0 ? form->frameGeometry().size() : form->size(), place.size());
+    QCOMPARE(form->Layout().outerWidth > 0 ? form->frameGeometry().size() : form->size(), place.size());
 
     const Qt::WindowFlags flags = form->windowFlags();
     const Qt::WindowFlags boxes = flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint
                                            | Qt::WindowCloseButtonHint);
     switch (borderStyle) {
-    case TForm::bsSingle: // fixed, and so not maximised
+    case TBorderStyle::bsSingle: // fixed, and so not maximised
         QCOMPARE(form->minimumSize(), form->maximumSize());
         QCOMPARE(flags & Qt::WindowType_Mask, Qt::Window);
         QCOMPARE(boxes, Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
         break;
-    case TForm::bsSizeable: // the frame a desktop gives a resizable window
+    case TBorderStyle::bsSizeable: // the frame a desktop gives a resizable window
         QVERIFY(form->minimumSize() != form->maximumSize());
         QCOMPARE(flags & Qt::WindowType_Mask, Qt::Window);
         QVERIFY(!(flags & Qt::CustomizeWindowHint));
         break;
-    case TForm::bsToolWindow: // fixed, a close box only
+    case TBorderStyle::bsToolWindow: // fixed, a close box only
         QCOMPARE(form->minimumSize(), form->maximumSize());
         QCOMPARE(flags & Qt::WindowType_Mask, Qt::Tool);
         QCOMPARE(boxes, Qt::WindowCloseButtonHint);

@@ -2,6 +2,7 @@
 // a small model of what must hold. A failure prints its seed and the shortest
 // list of actions that still fails; RANDOM_SESSION_SEED and
 // RANDOM_SESSION_ACTIONS replay one session or run a long soak.
+#include "Colors.h"
 #include "ProgramSession.h"
 #include "Unit2.h"
 #include "Unit3.h"
@@ -253,7 +254,8 @@ private:
         case Gesture::Type:
             return false;
         case Gesture::Key:
-            if (action.key == Qt::Key_Space && QApplication::focusWidget()
+            // Space and Enter press the focused button.
+            if (pressesButton(action.key) && QApplication::focusWidget()
                 && qobject_cast<QPushButton *>(QApplication::focusWidget())
                 && QApplication::focusWidget()->window()->windowHandle() == QGuiApplication::focusWindow())
                 return press(QApplication::focusWidget());
@@ -291,13 +293,18 @@ private:
                 QTest::sendKeyEvent(QTest::Click, window, Qt::Key_unknown, action.text, Qt::NoModifier);
             break;
         case Gesture::Key:
-            // The session goes on: Space is not pressed on "Закрыть" of the main window.
-            if (action.key == Qt::Key_Space && QApplication::focusWidget() == FormGeneral->ButtonExit)
+            // The session goes on: "Закрыть" of the main window is not pressed.
+            if (pressesButton(action.key) && QApplication::focusWidget() == FormGeneral->ButtonExit)
                 break;
             if (QWindow *window = QGuiApplication::focusWindow())
                 QTest::keyClick(window, action.key, action.modifiers);
             break;
         }
+    }
+
+    static bool pressesButton(int key)
+    {
+        return key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter;
     }
 
     // A click through the window system; as a click-to-focus window manager
@@ -367,8 +374,8 @@ private:
             if (window->palette().color(QPalette::Window) != toQColor(model_.applied))
                 return QStringLiteral("%1 does not show its colour").arg(window->objectName());
         }
-        if (FormGeneral->Caption() != model_.caption)
-            return QStringLiteral("main caption is \"%1\", not \"%2\"").arg(FormGeneral->Caption(), model_.caption);
+        if (QString::fromStdU16String(FormGeneral->Caption()) != model_.caption)
+            return QStringLiteral("main caption is \"%1\", not \"%2\"").arg(QString::fromStdU16String(FormGeneral->Caption()), model_.caption);
         if (FormGeneral != general_ || FormOptions != options_ || FormAbout != about_)
             return QStringLiteral("a window was re-created");
         if (!FormGeneral->isVisible())

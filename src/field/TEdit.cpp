@@ -122,6 +122,8 @@ void TEdit::show(const FieldChange &change)
     }
     if (change.textChanged) {
         emit textChanged(editing_.text());
+        if (OnChange)
+            OnChange(this);
         if (change.edited)
             emit textEdited(editing_.text());
     }

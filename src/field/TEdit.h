@@ -4,6 +4,9 @@
 #include "FieldKeys.h"
 #include "FieldLayout.h"
 
+#include "Events.h"
+#include "String.h"
+
 #include <QBasicTimer>
 #include <QWidget>
 
@@ -23,7 +26,7 @@ class QStyleOptionFrame;
 //   character.
 // - An edit that fails halfway (memory runs out) leaves the text as it was
 //   before the edit, and the error goes on to the event loop.
-class TEdit : public QWidget
+class TEdit : public QWidget, public TObject
 {
     Q_OBJECT
     Q_PROPERTY(QString text READ text WRITE setText NOTIFY textChanged USER true)
@@ -32,6 +35,11 @@ public:
     explicit TEdit(QWidget *parent = nullptr);
 
     QString text() const { return editing_.text(); }
+    // The text as the program's windows read and write it.
+    String Text() const { return editing_.text().toStdU16String(); }
+    void SetText(const String &text) { setText(QString::fromStdU16String(text)); }
+    // Runs at every change of the text, whatever made it, after textChanged.
+    TNotifyEvent OnChange;
     int maxLength() const { return editing_.maxLength(); }
     int cursorPosition() const { return editing_.cursor(); }
     void setCursorPosition(int position);

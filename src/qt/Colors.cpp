@@ -1,4 +1,4 @@
-// The program's colours: stored values, system colours, and text that stays readable over each.
+// The program's colours on screen: system colours from the palette, and text that stays readable over each.
 #include "Colors.h"
 
 #include <QGuiApplication>

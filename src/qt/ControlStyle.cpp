@@ -1,9 +1,10 @@
-// The style of the program's controls: group boxes that keep the window's colour, radio buttons that take a click anywhere in their box.
+// The style of the program's controls: group boxes that keep the window's colour, radio buttons that take a click anywhere in their box; given to a window's controls.
 #include "ControlStyle.h"
 
 #include <QApplication>
 #include <QGroupBox>
 #include <QPainter>
+#include <QRadioButton>
 #include <QStyleFactory>
 #include <QStyleOption>
 #include <qdrawutil.h>
@@ -37,4 +38,15 @@ QRect ControlStyle::subElementRect(SubElement element, const QStyleOption *optio
     if (element == SE_RadioButtonClickRect)
         return option->rect;
     return QProxyStyle::subElementRect(element, option, widget);
+}
+
+void useControlStyle(QWidget *window)
+{
+    if (!window->findChild<QGroupBox *>() && !window->findChild<QRadioButton *>())
+        return;
+    auto *style = new ControlStyle;
+    style->setParent(window);
+    for (QWidget *control : window->findChildren<QWidget *>())
+        if (qobject_cast<QGroupBox *>(control) || qobject_cast<QRadioButton *>(control))
+            control->setStyle(style);
 }

@@ -18,3 +18,7 @@ public:
     QRect subElementRect(SubElement element, const QStyleOption *option,
                          const QWidget *widget = nullptr) const override;
 };
+
+// Gives a window's group boxes and radio buttons this style, one made for the
+// window; a window with neither keeps the platform's.
+void useControlStyle(QWidget *window);

@@ -1,0 +1,5 @@
+// The program's windows and its application object, on the toolkit's widgets.
+#pragma once
+
+#include "TApplication.h"
+#include "TForm.h"
