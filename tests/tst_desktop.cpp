@@ -102,6 +102,7 @@ private slots:
     void minimisedAboutComesBack();
     void windowsFitTheScreen();
     void optionsUnderRealKeyboard();
+    void keyboardAlone();
     void closingTheMainWindowWithOptionsOpen();
     void pasteFromAnotherProgram_data();
     void pasteFromAnotherProgram();
@@ -361,6 +362,39 @@ void TestDesktop::optionsUnderRealKeyboard()
     XDisplay::key("Return Escape");
     QTest::qWait(200);
     QVERIFY(FormOptions->isVisible()); // no button took Enter or Escape
+}
+
+// The program used by its keyboard alone: Enter presses the focused button
+// (О программе, then its Закрыть, which has the focus when it opens, then the
+// main window's Закрыть), and presses nothing in the field.
+void TestDesktop::keyboardAlone()
+{
+    RunningProgram program;
+    QVERIFY2(program.ready, "the program showed no framed main window");
+    auto active = [] { return XDisplay::output({"xdotool", "getactivewindow"}).trimmed(); };
+    QTRY_COMPARE(active(), program.window);
+
+    XDisplay::key("Tab Return"); // from Опции, where the focus starts, to О программе
+    const QString about = XDisplay::findWindow(QStringLiteral("О программе"));
+    QVERIFY2(!about.isEmpty(), "Enter on О программе did not open it");
+    QTRY_COMPARE(active(), about);
+    XDisplay::key("Return");
+    QTRY_VERIFY(XDisplay::visibleWindow(QStringLiteral("О программе")).isEmpty());
+    QTRY_COMPARE(active(), program.window);
+
+    XDisplay::key("Tab Tab"); // from О программе, where the focus came back, to the field
+    XDisplay::type(QStringLiteral("ёж"));
+    XDisplay::key("Return Escape KP_Enter");
+    QRect label;
+    const QImage typed = labelFor(QStringLiteral("ёж"), &label);
+    QTRY_VERIFY_WITH_TIMEOUT(screenArea(label.translated(program.origin)) == typed, 10000);
+    QTest::qWait(300);
+    QVERIFY(XDisplay::visibleWindow(QStringLiteral("О программе")).isEmpty());
+    QVERIFY(XDisplay::visibleWindow(QStringLiteral("Опции")).isEmpty());
+    QCOMPARE(program.process.state(), QProcess::Running);
+
+    XDisplay::key("shift+Tab Return");
+    QVERIFY2(program.endedWithStatusZero(), "Enter on Закрыть did not end the program with status 0");
 }
 
 void TestDesktop::closingTheMainWindowWithOptionsOpen()

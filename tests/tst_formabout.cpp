@@ -54,6 +54,7 @@ private slots:
     void closing();
     void reopeningShowsTheSameWindow();
     void colourSetWhileHiddenShowsNextTime();
+    void enterOpensAndClosesIt();
 };
 
 void TestFormAbout::startsHidden()
@@ -185,6 +186,32 @@ void TestFormAbout::colourSetWhileHiddenShowsNextTime()
     const QPoint face = FormAbout->ButtonClose->geometry().center() + QPoint(0, 6);
     QVERIFY(shown.pixelColor(face) != QColor(255, 0, 0));
     QVERIFY(qAbs(shown.pixelColor(face).lightness() - system.lightness()) < 24);
+}
+
+// By the keyboard alone: Enter on "О программе" opens the window with its
+// "Закрыть" focused, Enter there closes it, and the key held on presses the
+// main window's button no more.
+void TestFormAbout::enterOpensAndClosesIt()
+{
+    ProgramSession session;
+    FormGeneral->ButtonAbout->setFocus();
+    QSignalSpy opened(FormGeneral->ButtonAbout, &QPushButton::clicked);
+    bool closeFocused = false;
+    QTimer::singleShot(0, FormAbout, [&] {
+        closeFocused = QTest::qWaitFor([] { return QApplication::focusWidget() == FormAbout->ButtonClose; });
+        QTest::keyClick(FormAbout->windowHandle(), Qt::Key_Return);
+    });
+    const Deadline closesAbout(FormAbout, [] { FormAbout->hide(); }); // should Enter leave it open
+    QTest::keyClick(FormGeneral->windowHandle(), Qt::Key_Return); // returns once About has closed
+    QVERIFY(closeFocused);
+    QCOMPARE(opened.size(), 1);
+    QVERIFY(!FormAbout->isVisible());
+    QTRY_COMPARE(QApplication::focusWidget(), FormGeneral->ButtonAbout);
+
+    QKeyEvent held(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"), true);
+    QApplication::sendEvent(FormGeneral->ButtonAbout, &held);
+    QCOMPARE(opened.size(), 1);
+    QVERIFY(!FormAbout->isVisible());
 }
 
 QTEST_MAIN(TestFormAbout)

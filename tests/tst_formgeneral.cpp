@@ -88,6 +88,9 @@ private slots:
     void labelGrowsToTheRight();
     void enterAndEscapeTriggerNoButton_data();
     void enterAndEscapeTriggerNoButton();
+    void keysPressTheFocusedButton_data();
+    void keysPressTheFocusedButton();
+    void heldEnterPressesOnce();
     void closingEndsTheProgram_data();
     void closingEndsTheProgram();
 };
@@ -283,10 +286,48 @@ void TestFormGeneral::enterAndEscapeTriggerNoButton()
     QCOMPARE(FormGeneral->EditIn->text(), QStringLiteral("текст"));
 }
 
+void TestFormGeneral::keysPressTheFocusedButton_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::newRow("Enter") << int(Qt::Key_Return) << int(Qt::NoModifier);
+    QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << int(Qt::KeypadModifier);
+    QTest::newRow("Space") << int(Qt::Key_Space) << int(Qt::NoModifier);
+}
+
+// The key goes to the window, as a keyboard's does, and from there to the
+// button with the focus: "Опции", the first in tab order.
+void TestFormGeneral::keysPressTheFocusedButton()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    ProgramSession session;
+    QCOMPARE(QApplication::focusWidget(), FormGeneral->ButtonOptions);
+    QSignalSpy clicks(FormGeneral->ButtonOptions, &QPushButton::clicked);
+    QTest::keyClick(FormGeneral->windowHandle(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(clicks.size(), 1);
+    QVERIFY(FormOptions->isVisible());
+}
+
+// Held down, Enter presses the button once: its repeats press nothing, and
+// go on to no other control.
+void TestFormGeneral::heldEnterPressesOnce()
+{
+    ProgramSession session;
+    QSignalSpy clicks(FormGeneral->ButtonOptions, &QPushButton::clicked);
+    for (const bool repeated : {false, true, true, true}) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"), repeated);
+        QApplication::sendEvent(FormGeneral->ButtonOptions, &press);
+        QVERIFY(press.isAccepted());
+    }
+    QCOMPARE(clicks.size(), 1);
+}
+
 void TestFormGeneral::closingEndsTheProgram_data()
 {
     QTest::addColumn<QString>("how");
     QTest::newRow("ButtonExit") << "ButtonExit";
+    QTest::newRow("Enter on ButtonExit") << "Enter on ButtonExit";
     QTest::newRow("close box") << "close box";
 }
 
@@ -295,10 +336,14 @@ void TestFormGeneral::closingEndsTheProgram()
     QFETCH(QString, how);
     ProgramSession session;
     QTimer::singleShot(0, FormGeneral, [how] {
-        if (how == "ButtonExit")
+        if (how == "ButtonExit") {
             QTest::mouseClick(FormGeneral->ButtonExit, Qt::LeftButton);
-        else
+        } else if (how == "Enter on ButtonExit") {
+            FormGeneral->ButtonExit->setFocus();
+            QTest::keyClick(FormGeneral->windowHandle(), Qt::Key_Return);
+        } else {
             FormGeneral->windowHandle()->close(); // what the frame's close box sends
+        }
     });
     const Deadline endsTheProgram(qApp, [] { QCoreApplication::exit(99); });
     QCOMPARE(session.application.Run(), 0);
