@@ -1,7 +1,11 @@
 # dlina_layouts: the layouts of the program's three windows as tables
 # (src/layer/FormLayout.h), made from their Designer files at build time by
-# tools/ui_to_layout.py. The one source of the layouts for every window layer;
-# included by each build tree after src/layer/Layer.cmake.
+# tools/ui_to_layout.py. The one source of the layouts for every window
+# layer, included by each build tree (with the layer, if the tree has not
+# included it yet).
+if(NOT TARGET dlina_layer)
+    include(${CMAKE_CURRENT_LIST_DIR}/../src/layer/Layer.cmake)
+endif()
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
 
 set(form_layout_generator ${CMAKE_CURRENT_LIST_DIR}/../tools/ui_to_layout.py)
