@@ -100,6 +100,14 @@ void holdStartupMessage(QtMsgType type, const QMessageLogContext &, const QStrin
         failToStart();
 }
 
+// An error as the toolkit's message box tells it.
+QString describe(const std::exception &error)
+{
+    if (dynamic_cast<const std::bad_alloc *>(&error))
+        return QStringLiteral("Недостаточно памяти.");
+    return QString::fromLocal8Bit(error.what());
+}
+
 // The toolkit's application object, with the event loop's last line of
 // defence: an error that escapes a handler is shown, and the loop goes on.
 class GuardedApplication : public QApplication
@@ -111,10 +119,8 @@ public:
     {
         try {
             return QApplication::notify(receiver, event);
-        } catch (const std::bad_alloc &) {
-            showError(QStringLiteral("Недостаточно памяти."));
         } catch (const std::exception &error) {
-            showError(QString::fromLocal8Bit(error.what()));
+            showError(describe(error));
         }
         return false;
     }
@@ -197,6 +203,15 @@ void TApplication::adopt(std::unique_ptr<TForm> form)
         form->SetPopupParent(mainForm_); // the program's other windows belong to its main window
     }
     forms_.push_back(std::move(form));
+}
+
+void TApplication::failToCreate(const std::exception &error)
+{
+    QMessageBox::critical(nullptr, QGuiApplication::applicationDisplayName(), describe(error));
+    // Ended at once: the windows made so far are not to be taken down one by one.
+    std::fflush(stdout);
+    std::fflush(stderr);
+    std::_Exit(1);
 }
 
 int TApplication::Run()

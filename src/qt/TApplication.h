@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QTranslator>
 
+#include <exception>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -26,10 +27,18 @@ public:
     void Initialize();
 
     // Creates a window of class Form into the program-wide variable `form`.
+    // Where that fails, the variable stays empty, the error is shown, and the
+    // program ends with exit status 1.
     template <class Form>
     void CreateForm(Form *&form)
     {
-        auto window = std::make_unique<Form>();
+        form = nullptr;
+        std::unique_ptr<Form> window;
+        try {
+            window = std::make_unique<Form>();
+        } catch (const std::exception &error) {
+            failToCreate(error);
+        }
         form = window.get();
         forget_.push_back([&form] { form = nullptr; });
         adopt(std::move(window));
@@ -45,6 +54,7 @@ public:
 
 private:
     void adopt(std::unique_ptr<TForm> form);
+    [[noreturn]] static void failToCreate(const std::exception &error);
 
     // The program takes no command line: the toolkit sees only the program's
     // name, so none of its own options (-platform, -stylesheet, ...) act.
