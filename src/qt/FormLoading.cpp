@@ -18,11 +18,15 @@ QString textOf(const char16_t *text)
     return text ? QString::fromUtf16(text) : QString();
 }
 
-// A label and the field it names, as screen readers tell them.
+// A label and the control it names, as screen readers tell them.
 void linkLabel(QWidget *form, const TControlLayout &label)
 {
-    form->findChild<TLabel *>(QLatin1String(label.name))
-        ->setBuddy(form->findChild<QWidget *>(QLatin1String(label.focusControl)));
+    auto *named = form->findChild<TLabel *>(QLatin1String(label.name));
+    auto *control = form->findChild<QWidget *>(QLatin1String(label.focusControl));
+    if (!named || !control)
+        throw std::logic_error(form->objectName().toStdString() + " has no label " + label.name + " for "
+                               + label.focusControl);
+    named->setBuddy(control);
 }
 
 bool sameName(const char *one, const char *other)
