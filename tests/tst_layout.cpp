@@ -154,6 +154,8 @@ void TestLayout::controls()
         QCOMPARE(widget->property("text").toString(), caption);
     if (qobject_cast<QRadioButton *>(widget))
         QVERIFY(qobject_cast<QGroupBox *>(widget->parentWidget())); // placed inside its group
+    if (auto *button = qobject_cast<QPushButton *>(widget)) // no button is the window's default
+        QVERIFY(!button->isDefault() && !button->autoDefault());
 }
 
 QTEST_MAIN(TestLayout)
