@@ -127,6 +127,38 @@ void setClipboard(HWND owner, const std::u16string &text)
     CloseClipboard();
 }
 
+// Where Wine does otherwise than Windows: the cases it cannot run, and why.
+struct WineFault {
+    const char *what;
+    bool (*applies)();
+    bool (*spoils)(const std::u16string &text);
+};
+
+const char *wineVersion()
+{
+    using Version = const char *(*)();
+    const auto version = reinterpret_cast<Version>(
+        reinterpret_cast<void *>(GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version")));
+    return version ? version() : nullptr;
+}
+
+const WineFault wineFaults[] = {
+    {"Wine 8's 64-bit gdi32 faults laying out Cyrillic or a combining mark in an EDIT",
+     [] { return sizeof(void *) == 8 && wineVersion() && std::strncmp(wineVersion(), "8.", 2) == 0; },
+     [](const std::u16string &text) {
+         return text.find_first_of(u"абвгдеёжзийклмнопрстуфхцчшщъыьэюя\u0301") != std::u16string::npos;
+     }},
+};
+
+// The fault of this Wine that keeps a case with that text from running, if any.
+const char *wineFaultWith(const std::u16string &text)
+{
+    for (const WineFault &fault : wineFaults)
+        if (fault.applies() && fault.spoils(text))
+            return fault.what;
+    return nullptr;
+}
+
 const std::u16string thumbsUp = u"\U0001F44D";
 const std::u16string thumbsUpMedium = u"\U0001F44D\U0001F3FD";
 const std::u16string russianFlag = u"\U0001F1F7\U0001F1FA";
@@ -188,6 +220,10 @@ std::vector<EditCase> editCases()
 void testEditing(HWND edit)
 {
     for (const EditCase &c : editCases()) {
+        if (const char *fault = wineFaultWith(c.text + c.expectedText)) {
+            std::printf("SKIP: %s: %s\n", c.name, fault);
+            continue;
+        }
         setText(edit, c.text, c.anchor, c.caret);
         c.act(edit);
         check(textOf(edit) == c.expectedText, c.name, "text");
@@ -197,42 +233,46 @@ void testEditing(HWND edit)
 
 struct LimitCase {
     const char *name;
-    int filled;                 // units of "a" before the end, where the caret is
-    std::function<void(HWND)> act;
+    int filled; // units of "a" before the caret, at the end
+    enum { Type, Replace, Paste } how;
+    std::u16string input;
     std::u16string expectedTail; // what follows the units of "a"
 };
 
 void testMaximum(HWND window, HWND edit)
 {
     check(SendMessageW(edit, EM_GETLIMITTEXT, 0, 0) == fieldMaximum, "The maximum", "is the platform's 32767 units");
-    const auto replace = [](std::u16string text) {
-        return [=](HWND e) { SendMessageW(e, EM_REPLACESEL, TRUE, LPARAM(text.c_str())); };
-    };
-    const auto paste = [&](std::u16string text) {
-        return [=](HWND e) {
-            setClipboard(window, text);
-            SendMessageW(e, WM_PASTE, 0, 0);
-        };
-    };
     const std::vector<LimitCase> cases = {
-        {"An emoji typed with one unit of room goes nowhere", fieldMaximum - 1,
-         [&](HWND e) { typeUnits(e, thumbsUp); }, u""},
-        {"A letter typed into the last unit of room goes in", fieldMaximum - 1,
-         [&](HWND e) { typeUnits(e, u"ж"); }, u"ж"},
-        {"A letter typed into a full field goes nowhere", fieldMaximum, [&](HWND e) { typeUnits(e, u"ж"); }, u""},
-        {"A replacement is cut before the emoji that does not fit", fieldMaximum - 2, replace(u"б" + thumbsUp + u"в"),
-         u"б"},
-        {"A replacement keeps a letter with its mark or leaves both", fieldMaximum - 1, replace(accentedIe), u""},
-        {"A replacement that fits goes in whole", fieldMaximum - 3, replace(u"б" + thumbsUp), u"б" + thumbsUp},
-        {"A paste is cut before the flag that does not fit", fieldMaximum - 4, paste(u"xy" + russianFlag + u"z"),
-         u"xy"},
-        {"A paste is cut before a family that does not fit whole", fieldMaximum - 8, paste(u"q" + family), u"q"},
-        {"A paste stops at its first line break", 0, paste(u"ab\r\ncd"), u"ab"},
+        {"An emoji typed with one unit of room goes nowhere", fieldMaximum - 1, LimitCase::Type, thumbsUp, u""},
+        {"A letter typed into the last unit of room goes in", fieldMaximum - 1, LimitCase::Type, u"ж", u"ж"},
+        {"A letter typed into a full field goes nowhere", fieldMaximum, LimitCase::Type, u"ж", u""},
+        {"A replacement is cut before the emoji that does not fit", fieldMaximum - 2, LimitCase::Replace,
+         u"b" + thumbsUp + u"c", u"b"},
+        {"A replacement keeps a letter with its mark or leaves both", fieldMaximum - 1, LimitCase::Replace, accentedIe,
+         u""},
+        {"A replacement that fits goes in whole", fieldMaximum - 3, LimitCase::Replace, u"b" + thumbsUp,
+         u"b" + thumbsUp},
+        {"A paste is cut before the flag that does not fit", fieldMaximum - 4, LimitCase::Paste,
+         u"xy" + russianFlag + u"z", u"xy"},
+        {"A paste is cut before a family that does not fit whole", fieldMaximum - 8, LimitCase::Paste, u"q" + family,
+         u"q"},
+        {"A paste stops at its first line break", 0, LimitCase::Paste, u"ab\r\ncd", u"ab"},
     };
     for (const LimitCase &c : cases) {
+        if (const char *fault = wineFaultWith(c.input)) {
+            std::printf("SKIP: %s: %s\n", c.name, fault);
+            continue;
+        }
         const std::u16string filled(std::size_t(c.filled), u'a');
         setText(edit, filled, DWORD(c.filled), DWORD(c.filled));
-        c.act(edit);
+        if (c.how == LimitCase::Type) {
+            typeUnits(edit, c.input);
+        } else if (c.how == LimitCase::Replace) {
+            SendMessageW(edit, EM_REPLACESEL, TRUE, LPARAM(c.input.c_str()));
+        } else {
+            setClipboard(window, c.input);
+            SendMessageW(edit, WM_PASTE, 0, 0);
+        }
         check(textOf(edit) == filled + c.expectedTail, c.name, "text");
     }
     // A selection replaced makes its room first.
