@@ -14,6 +14,13 @@ namespace {
 int passed = 0;
 int failed = 0;
 
+// Each case is named before it runs, so that a program that faults names where.
+void starting(const char *name)
+{
+    std::fprintf(stderr, "case: %s\n", name);
+    std::fflush(stderr);
+}
+
 void check(bool ok, const char *name, const char *what)
 {
     ++(ok ? passed : failed);
@@ -47,10 +54,41 @@ HWND makeWindow(const wchar_t *caption, int left)
     return window;
 }
 
+// Where Wine does otherwise than Windows, and what these tests do about it.
+struct WineDifference {
+    const char *what;
+    bool (*applies)();
+    const wchar_t *fieldFont; // the font the fields take there
+};
+
+bool underWine()
+{
+    return GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
+}
+
+const WineDifference wineDifferences[] = {
+    {"Wine's 64-bit Uniscribe faults positioning marks (GPOS mark to mark) of fonts such as Liberation Sans, "
+     "the one it gives an EDIT for Cyrillic; DejaVu Sans it lays out",
+     [] { return sizeof(void *) == 8 && underWine(); }, L"DejaVu Sans"},
+};
+
+// The font of the fields where a difference asks for one; else the system's.
+HFONT fieldFont()
+{
+    for (const WineDifference &difference : wineDifferences)
+        if (difference.applies())
+            return CreateFontW(-11, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, 0, 0, 0, 0,
+                               difference.fieldFont);
+    return nullptr;
+}
+
 HWND makeEdit(HWND parent, int top, int id)
 {
     HWND edit = CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", L"", WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL,
                                 16, top, 377, 21, parent, HMENU(INT_PTR(id)), GetModuleHandleW(nullptr), nullptr);
+    static const HFONT font = fieldFont();
+    if (font)
+        SendMessageW(edit, WM_SETFONT, WPARAM(font), FALSE);
     makeWholeCharacterEdit(edit);
     return edit;
 }
@@ -127,38 +165,6 @@ void setClipboard(HWND owner, const std::u16string &text)
     CloseClipboard();
 }
 
-// Where Wine does otherwise than Windows: the cases it cannot run, and why.
-struct WineFault {
-    const char *what;
-    bool (*applies)();
-    bool (*spoils)(const std::u16string &text);
-};
-
-const char *wineVersion()
-{
-    using Version = const char *(*)();
-    const auto version = reinterpret_cast<Version>(
-        reinterpret_cast<void *>(GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version")));
-    return version ? version() : nullptr;
-}
-
-const WineFault wineFaults[] = {
-    {"Wine 8's 64-bit gdi32 faults laying out Cyrillic or a combining mark in an EDIT",
-     [] { return sizeof(void *) == 8 && wineVersion() && std::strncmp(wineVersion(), "8.", 2) == 0; },
-     [](const std::u16string &text) {
-         return text.find_first_of(u"абвгдеёжзийклмнопрстуфхцчшщъыьэюя\u0301") != std::u16string::npos;
-     }},
-};
-
-// The fault of this Wine that keeps a case with that text from running, if any.
-const char *wineFaultWith(const std::u16string &text)
-{
-    for (const WineFault &fault : wineFaults)
-        if (fault.applies() && fault.spoils(text))
-            return fault.what;
-    return nullptr;
-}
-
 const std::u16string thumbsUp = u"\U0001F44D";
 const std::u16string thumbsUpMedium = u"\U0001F44D\U0001F3FD";
 const std::u16string russianFlag = u"\U0001F1F7\U0001F1FA";
@@ -220,10 +226,7 @@ std::vector<EditCase> editCases()
 void testEditing(HWND edit)
 {
     for (const EditCase &c : editCases()) {
-        if (const char *fault = wineFaultWith(c.text + c.expectedText)) {
-            std::printf("SKIP: %s: %s\n", c.name, fault);
-            continue;
-        }
+        starting(c.name);
         setText(edit, c.text, c.anchor, c.caret);
         c.act(edit);
         check(textOf(edit) == c.expectedText, c.name, "text");
@@ -259,10 +262,7 @@ void testMaximum(HWND window, HWND edit)
         {"A paste stops at its first line break", 0, LimitCase::Paste, u"ab\r\ncd", u"ab"},
     };
     for (const LimitCase &c : cases) {
-        if (const char *fault = wineFaultWith(c.input)) {
-            std::printf("SKIP: %s: %s\n", c.name, fault);
-            continue;
-        }
+        starting(c.name);
         const std::u16string filled(std::size_t(c.filled), u'a');
         setText(edit, filled, DWORD(c.filled), DWORD(c.filled));
         if (c.how == LimitCase::Type) {

@@ -11,7 +11,8 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 with_x_display=$1
 shift
 WINEPREFIX=$("$here/../wine-prefix.sh")
-export WINEPREFIX WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+# No debugger: a program that faults ends at once, and its test fails.
+export WINEPREFIX WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winedbg.exe=d"
 exec 6>"$WINEPREFIX.run.lock"
 flock 6
 "$with_x_display" sh -c 'status=0; "$@" || status=$?; wineserver -k || true; exit $status' wine-run "$@"
