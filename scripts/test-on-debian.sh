@@ -7,11 +7,11 @@
 # The system is made with mmdebstrap from Debian's own packages, and a clean
 # clone of the last commit runs ./scripts/test.sh (or COMMAND) there as root,
 # with no display and no standard input, as CI runs it. Each run starts from
-# the bare system again; only the bare system's archive and the downloaded
-# packages are kept between runs, under /var/cache/dlina-stroki. Needs root
-# (or sudo) for mmdebstrap, chroot and the mounts. With --autopkgtest, it
-# builds the Debian package there and runs its autopkgtest against it in a
-# second bare system.
+# the bare system again; only the bare system's archive, the downloaded
+# packages and what the Windows build keeps are kept between runs, under
+# /var/cache/dlina-stroki. Needs root (or sudo) for mmdebstrap, chroot and the
+# mounts. With --autopkgtest, it builds the Debian package there and runs its
+# autopkgtest against it in a second bare system.
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 release=${1:-trixie}
@@ -73,6 +73,10 @@ new_system() {
     mount_in bind dev /dev
     mount_in tmpfs tmp
     mount_in bind var/cache/apt/archives "$archives"
+    # What the Windows build keeps (ICU built for Windows, the Wine prefix), keyed by
+    # the versions it was made with, so each release finds its own.
+    mkdir -p "$cache/windows"
+    mount_in bind var/cache/dlina-stroki/windows "$cache/windows"
 }
 in_system() { # command...: as root in $root, in the project, with no display and no standard input
     chroot "$root" /usr/bin/env -i PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \

@@ -2,7 +2,10 @@
 # The count built for Windows, run under Wine, against the same program built
 # for Linux, on every line of Unicode's test files, and CR LF counting two.
 #
-#   count-agrees.sh RUN LINUX_COUNT WINDOWS_COUNT FILE...     RUN: wine-run.sh and its display helper
+#   count-agrees.sh RUN LINUX_COUNT WINDOWS_COUNT FILE...
+#
+# RUN is the command, in one word list, that runs a Windows program: wine-run.sh,
+# its display helper and wine.
 set -euo pipefail
 read -r -a run <<<"$1"
 linux=$2

@@ -14,6 +14,13 @@ namespace {
 int passed = 0;
 int failed = 0;
 
+// Each case is named before it runs, so that a program that faults names where.
+void starting(const char *name)
+{
+    std::fprintf(stderr, "case: %s\n", name);
+    std::fflush(stderr);
+}
+
 void check(bool ok, const char *name, const char *what)
 {
     ++(ok ? passed : failed);
@@ -47,10 +54,41 @@ HWND makeWindow(const wchar_t *caption, int left)
     return window;
 }
 
+// Where Wine does otherwise than Windows, and what these tests do about it.
+struct WineDifference {
+    const char *what;
+    bool (*applies)();
+    const wchar_t *fieldFont; // the font the fields take there
+};
+
+bool underWine()
+{
+    return GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
+}
+
+const WineDifference wineDifferences[] = {
+    {"Wine's 64-bit Uniscribe faults positioning marks (GPOS mark to mark) of fonts such as Liberation Sans, "
+     "the one it gives an EDIT for Cyrillic; DejaVu Sans it lays out",
+     [] { return sizeof(void *) == 8 && underWine(); }, L"DejaVu Sans"},
+};
+
+// The font of the fields where a difference asks for one; else the system's.
+HFONT fieldFont()
+{
+    for (const WineDifference &difference : wineDifferences)
+        if (difference.applies())
+            return CreateFontW(-11, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, 0, 0, 0, 0,
+                               difference.fieldFont);
+    return nullptr;
+}
+
 HWND makeEdit(HWND parent, int top, int id)
 {
     HWND edit = CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", L"", WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL,
                                 16, top, 377, 21, parent, HMENU(INT_PTR(id)), GetModuleHandleW(nullptr), nullptr);
+    static const HFONT font = fieldFont();
+    if (font)
+        SendMessageW(edit, WM_SETFONT, WPARAM(font), FALSE);
     makeWholeCharacterEdit(edit);
     return edit;
 }
@@ -188,6 +226,7 @@ std::vector<EditCase> editCases()
 void testEditing(HWND edit)
 {
     for (const EditCase &c : editCases()) {
+        starting(c.name);
         setText(edit, c.text, c.anchor, c.caret);
         c.act(edit);
         check(textOf(edit) == c.expectedText, c.name, "text");
@@ -197,42 +236,43 @@ void testEditing(HWND edit)
 
 struct LimitCase {
     const char *name;
-    int filled;                 // units of "a" before the end, where the caret is
-    std::function<void(HWND)> act;
+    int filled; // units of "a" before the caret, at the end
+    enum { Type, Replace, Paste } how;
+    std::u16string input;
     std::u16string expectedTail; // what follows the units of "a"
 };
 
 void testMaximum(HWND window, HWND edit)
 {
     check(SendMessageW(edit, EM_GETLIMITTEXT, 0, 0) == fieldMaximum, "The maximum", "is the platform's 32767 units");
-    const auto replace = [](std::u16string text) {
-        return [=](HWND e) { SendMessageW(e, EM_REPLACESEL, TRUE, LPARAM(text.c_str())); };
-    };
-    const auto paste = [&](std::u16string text) {
-        return [=](HWND e) {
-            setClipboard(window, text);
-            SendMessageW(e, WM_PASTE, 0, 0);
-        };
-    };
     const std::vector<LimitCase> cases = {
-        {"An emoji typed with one unit of room goes nowhere", fieldMaximum - 1,
-         [&](HWND e) { typeUnits(e, thumbsUp); }, u""},
-        {"A letter typed into the last unit of room goes in", fieldMaximum - 1,
-         [&](HWND e) { typeUnits(e, u"ж"); }, u"ж"},
-        {"A letter typed into a full field goes nowhere", fieldMaximum, [&](HWND e) { typeUnits(e, u"ж"); }, u""},
-        {"A replacement is cut before the emoji that does not fit", fieldMaximum - 2, replace(u"б" + thumbsUp + u"в"),
-         u"б"},
-        {"A replacement keeps a letter with its mark or leaves both", fieldMaximum - 1, replace(accentedIe), u""},
-        {"A replacement that fits goes in whole", fieldMaximum - 3, replace(u"б" + thumbsUp), u"б" + thumbsUp},
-        {"A paste is cut before the flag that does not fit", fieldMaximum - 4, paste(u"xy" + russianFlag + u"z"),
-         u"xy"},
-        {"A paste is cut before a family that does not fit whole", fieldMaximum - 8, paste(u"q" + family), u"q"},
-        {"A paste stops at its first line break", 0, paste(u"ab\r\ncd"), u"ab"},
+        {"An emoji typed with one unit of room goes nowhere", fieldMaximum - 1, LimitCase::Type, thumbsUp, u""},
+        {"A letter typed into the last unit of room goes in", fieldMaximum - 1, LimitCase::Type, u"ж", u"ж"},
+        {"A letter typed into a full field goes nowhere", fieldMaximum, LimitCase::Type, u"ж", u""},
+        {"A replacement is cut before the emoji that does not fit", fieldMaximum - 2, LimitCase::Replace,
+         u"b" + thumbsUp + u"c", u"b"},
+        {"A replacement keeps a letter with its mark or leaves both", fieldMaximum - 1, LimitCase::Replace, accentedIe,
+         u""},
+        {"A replacement that fits goes in whole", fieldMaximum - 3, LimitCase::Replace, u"b" + thumbsUp,
+         u"b" + thumbsUp},
+        {"A paste is cut before the flag that does not fit", fieldMaximum - 4, LimitCase::Paste,
+         u"xy" + russianFlag + u"z", u"xy"},
+        {"A paste is cut before a family that does not fit whole", fieldMaximum - 8, LimitCase::Paste, u"q" + family,
+         u"q"},
+        {"A paste stops at its first line break", 0, LimitCase::Paste, u"ab\r\ncd", u"ab"},
     };
     for (const LimitCase &c : cases) {
+        starting(c.name);
         const std::u16string filled(std::size_t(c.filled), u'a');
         setText(edit, filled, DWORD(c.filled), DWORD(c.filled));
-        c.act(edit);
+        if (c.how == LimitCase::Type) {
+            typeUnits(edit, c.input);
+        } else if (c.how == LimitCase::Replace) {
+            SendMessageW(edit, EM_REPLACESEL, TRUE, LPARAM(c.input.c_str()));
+        } else {
+            setClipboard(window, c.input);
+            SendMessageW(edit, WM_PASTE, 0, 0);
+        }
         check(textOf(edit) == filled + c.expectedTail, c.name, "text");
     }
     // A selection replaced makes its room first.
