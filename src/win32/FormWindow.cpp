@@ -1,0 +1,156 @@
+// The forms' window class: one small function per message it answers.
+#include "FormWindow.h"
+
+#include "Forms.h"
+#include "WindowColor.h"
+
+#include <stdexcept>
+
+namespace {
+constexpr const wchar_t *formClassName = L"DlinaStrokiForm";
+}
+
+// What the forms' window procedure does with each message, with the form's
+// private parts at hand.
+class TFormWindow
+{
+public:
+    static LRESULT CALLBACK procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+private:
+    static LRESULT answer(TForm &form, UINT message, WPARAM wParam, LPARAM lParam);
+    static LRESULT eraseBackground(TForm &form, HDC dc);
+    static LRESULT controlColor(TForm &form, UINT message, HDC dc, HWND control);
+    static void command(TForm &form, int id, unsigned code);
+    static void pressFocusedButton(TForm &form);
+    static void activate(TForm &form, bool active);
+    static void systemColorsChanged(TForm &form);
+};
+
+LRESULT CALLBACK TFormWindow::procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_NCCREATE) {
+        auto *form = static_cast<TForm *>(reinterpret_cast<CREATESTRUCTW *>(lParam)->lpCreateParams);
+        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(form));
+        form->window_ = window;
+    }
+    auto *form = reinterpret_cast<TForm *>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    if (!form)
+        return DefWindowProcW(window, message, wParam, lParam);
+    return answer(*form, message, wParam, lParam);
+}
+
+LRESULT TFormWindow::answer(TForm &form, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_ERASEBKGND:
+        return eraseBackground(form, reinterpret_cast<HDC>(wParam));
+    case WM_CTLCOLORSTATIC:
+    case WM_CTLCOLORBTN:
+        return controlColor(form, message, reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam));
+    case WM_COMMAND:
+        command(form, LOWORD(wParam), HIWORD(wParam));
+        return 0;
+    case WM_CLOSE:
+        form.Close();
+        return 0;
+    case WM_ACTIVATE:
+        activate(form, LOWORD(wParam) != WA_INACTIVE);
+        return 0;
+    case WM_GETFONT:
+        return reinterpret_cast<LRESULT>(form.font_);
+    case WM_SYSCOLORCHANGE:
+        systemColorsChanged(form);
+        return 0;
+    default:
+        return DefWindowProcW(form.window_, message, wParam, lParam);
+    }
+}
+
+LRESULT TFormWindow::eraseBackground(TForm &form, HDC dc)
+{
+    RECT client{};
+    GetClientRect(form.window_, &client);
+    FillRect(dc, &client, form.brush_);
+    return 1;
+}
+
+// Labels, the group box and the radio buttons show the window's colour; the
+// buttons keep the system's button face.
+LRESULT TFormWindow::controlColor(TForm &form, UINT message, HDC dc, HWND control)
+{
+    TControl *shown = form.controlOf(control);
+    if (!shown || !shown->showsWindowColor())
+        return DefWindowProcW(form.window_, message, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(control));
+    SetTextColor(dc, colorRefOf(clWindowText));
+    SetBkColor(dc, colorRefOf(form.color_));
+    return reinterpret_cast<LRESULT>(form.brush_);
+}
+
+void TFormWindow::command(TForm &form, int id, unsigned code)
+{
+    if (id == IDOK) { // Enter, from the dialog navigation: no button is a default one
+        pressFocusedButton(form);
+        return;
+    }
+    if (id == IDCANCEL) // Escape presses nothing
+        return;
+    if (TControl *control = form.controlWithId(id))
+        control->notify(code);
+}
+
+void TFormWindow::pressFocusedButton(TForm &form)
+{
+    HWND focus = GetFocus();
+    if (dynamic_cast<TButton *>(form.controlOf(focus)))
+        SendMessageW(focus, BM_CLICK, 0, 0);
+}
+
+// The control that had the focus gets it back when the window is active again;
+// the first time, the first control in tab order gets it.
+void TFormWindow::activate(TForm &form, bool active)
+{
+    if (!active) {
+        HWND focus = GetFocus();
+        if (focus && IsChild(form.window_, focus))
+            form.lastFocus_ = focus;
+        return;
+    }
+    HWND target = form.lastFocus_ && IsWindow(form.lastFocus_) ? form.lastFocus_
+                                                               : GetNextDlgTabItem(form.window_, nullptr, FALSE);
+    if (target)
+        SetFocus(target);
+}
+
+void TFormWindow::systemColorsChanged(TForm &form)
+{
+    form.SetColor(form.color_); // a system colour is looked up again
+}
+
+HWND createFormWindow(TForm &form, DWORD style, DWORD exStyle, const RECT &frame, HWND owner)
+{
+    static const ATOM formClass = [] {
+        WNDCLASSEXW windowClass{};
+        windowClass.cbSize = sizeof windowClass;
+        windowClass.lpfnWndProc = TFormWindow::procedure;
+        windowClass.hInstance = GetModuleHandleW(nullptr);
+        windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+        windowClass.hIcon = LoadIconW(GetModuleHandleW(nullptr), L"MAINICON");
+        windowClass.lpszClassName = formClassName;
+        return RegisterClassExW(&windowClass);
+    }();
+    if (!formClass)
+        throw std::runtime_error("cannot register the windows' class");
+    HWND window = CreateWindowExW(exStyle, formClassName, L"", style, frame.left, frame.top,
+                                  frame.right - frame.left, frame.bottom - frame.top, owner, nullptr,
+                                  GetModuleHandleW(nullptr), &form);
+    if (!window)
+        throw std::runtime_error("cannot create a window");
+    return window;
+}
+
+bool isFormWindow(HWND window)
+{
+    wchar_t name[64] = {};
+    return GetClassNameW(window, name, 64) && lstrcmpW(name, formClassName) == 0;
+}

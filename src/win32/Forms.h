@@ -1,0 +1,148 @@
+// The program's windows on Windows, and the application that owns them.
+#pragma once
+
+#include "Events.h"
+#include "FormLayout.h"
+#include "StdCtrls.h"
+#include "String.h"
+#include "TColor.h"
+
+#include <exception>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+struct HWND__;
+struct HBRUSH__;
+struct HFONT__;
+
+// A top-level window built from its layout: its controls, colour and caption,
+// and how it is shown and closed. Closing a window hides it; closing the main
+// window ends the program.
+class TForm : public TObject
+{
+public:
+    TForm(const TForm &) = delete;
+    TForm &operator=(const TForm &) = delete;
+    ~TForm() override;
+
+    String Caption() const;
+    void SetCaption(const String &caption);
+    TColor Color() const { return color_; }
+    void SetColor(TColor color);
+    // Makes the window visible and brings it to the front, without modality.
+    void Show();
+    // Shows the window and keeps the program's other windows from input until
+    // it is closed; returns mrCancel.
+    int ShowModal();
+    // Hides the window; the main window's Close ends the program.
+    void Close();
+    TNotifyEvent OnCreate;
+
+protected:
+    explicit TForm(const TFormLayout &layout);
+
+    void Bind(const char *controlName, TButton *&member) { bindMember(controlName, member); }
+    void Bind(const char *controlName, TLabel *&member) { bindMember(controlName, member); }
+    void Bind(const char *controlName, TEdit *&member) { bindMember(controlName, member); }
+    void Bind(const char *controlName, TGroupBox *&member) { bindMember(controlName, member); }
+    void Bind(const char *controlName, TRadioButton *&member) { bindMember(controlName, member); }
+
+    template <class Form>
+    void Handler(const char *name, void (Form::*handler)(TObject *))
+    {
+        Form *form = static_cast<Form *>(this);
+        handlers_[name] = [form, handler](TObject *sender) { (form->*handler)(sender); };
+    }
+
+    // Builds the window and every control of its layout, fills the bound
+    // members, connects the events the layout names, and fires OnCreate.
+    void Load();
+
+private:
+    friend class TFormWindow;
+    friend HWND__ *windowHandle(const TForm &form);
+
+    // Where a member bound by name is filled in when its control is built.
+    struct Binding {
+        TControlKind kind;
+        void **member;
+    };
+    template <class Control>
+    void bindMember(const char *controlName, Control *&member)
+    {
+        member = nullptr;
+        bindings_[controlName] = Binding{kindOf(static_cast<Control *>(nullptr)), reinterpret_cast<void **>(&member)};
+    }
+    static TControlKind kindOf(TButton *) { return TControlKind::Button; }
+    static TControlKind kindOf(TLabel *) { return TControlKind::Label; }
+    static TControlKind kindOf(TEdit *) { return TControlKind::Edit; }
+    static TControlKind kindOf(TGroupBox *) { return TControlKind::GroupBox; }
+    static TControlKind kindOf(TRadioButton *) { return TControlKind::RadioButton; }
+
+    void createWindow();
+    void buildControls();
+    void arrangeTabOrder();
+    TNotifyEvent handlerNamed(const char *name, const char *usedBy) const;
+    void bindControl(const TControlLayout &layout, TControl *control);
+    TControl *controlOf(HWND__ *window) const;
+    TControl *controlWithId(int id) const;
+    bool isMainForm() const;
+    void hide();
+
+    const TFormLayout &layout_;
+    HWND__ *window_ = nullptr;
+    HBRUSH__ *brush_ = nullptr; // the window's colour, behind the controls that show it
+    HFONT__ *font_ = nullptr;   // the font of the window and all its controls
+    TColor color_;
+    std::vector<std::unique_ptr<TControl>> controls_; // in the layout's order
+    std::map<std::string, Binding> bindings_;
+    std::map<std::string, TNotifyEvent> handlers_;
+    HWND__ *lastFocus_ = nullptr; // the control that had the focus when the window went inactive
+    bool modal_ = false;
+};
+
+// The application object: owns the program's windows and knows the main one,
+// the first created.
+class TApplication
+{
+public:
+    TApplication();
+    TApplication(int &argc, char **argv);
+    TApplication(const TApplication &) = delete;
+    TApplication &operator=(const TApplication &) = delete;
+    ~TApplication();
+
+    void Initialize();
+
+    // Creates a window of class Form into the program-wide variable `form`.
+    // Where that fails, the error is shown and the program ends with status 1.
+    template <class Form>
+    void CreateForm(Form *&form)
+    {
+        form = nullptr;
+        try {
+            auto window = std::make_unique<Form>();
+            form = window.get();
+            adopt(std::move(window));
+        } catch (const std::exception &error) {
+            failToCreate(error);
+        }
+    }
+
+    // Shows the main window in the show state the process was started with and
+    // runs the event loop until the main window is closed; returns 0 then.
+    int Run();
+
+private:
+    friend class TForm;
+    void adopt(std::unique_ptr<TForm> form);
+    [[noreturn]] static void failToCreate(const std::exception &error);
+
+    std::vector<std::unique_ptr<TForm>> forms_;
+    TForm *mainForm_ = nullptr;
+};
+
+// The program's one application object, while it exists.
+extern TApplication *Application;

@@ -1,0 +1,52 @@
+// The application object: owns the windows, shows the main one and runs the event loop.
+#include "Forms.h"
+
+#include "ControlWindow.h"
+#include "MessageLoop.h"
+#include "ShowState.h"
+#include "WindowHandles.h"
+
+#include <cstdlib>
+
+TApplication *Application = nullptr;
+
+TApplication::TApplication() { Application = this; }
+
+TApplication::TApplication(int &, char **) : TApplication() {} // the program takes no command line
+
+TApplication::~TApplication()
+{
+    while (!forms_.empty()) // the last made first: the main window owns the others
+        forms_.pop_back();
+    Application = nullptr;
+}
+
+void TApplication::Initialize() {}
+
+void TApplication::adopt(std::unique_ptr<TForm> form)
+{
+    if (!mainForm_)
+        mainForm_ = form.get();
+    forms_.push_back(std::move(form));
+}
+
+void TApplication::failToCreate(const std::exception &error)
+{
+    const std::string what = error.what();
+    const std::wstring message(what.begin(), what.end()); // the layer's own messages are ASCII
+    MessageBoxW(nullptr, message.c_str(), nullptr, MB_ICONERROR | MB_OK);
+    std::exit(1);
+}
+
+int TApplication::Run()
+{
+    if (!mainForm_)
+        return 0;
+    HWND main = windowHandle(*mainForm_);
+    ShowWindow(main, mainWindowShowCommand());
+    UpdateWindow(main);
+    int exitStatus = 0;
+    while (dispatchNextMessage(exitStatus)) {
+    }
+    return exitStatus;
+}
