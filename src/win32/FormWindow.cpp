@@ -2,13 +2,24 @@
 #include "FormWindow.h"
 
 #include "Forms.h"
+#include "ProgramIcon.h"
 #include "WindowColor.h"
 
 #include <stdexcept>
 
 namespace {
+
 constexpr const wchar_t *formClassName = L"DlinaStrokiForm";
+
+// The program's icon at the system's size for it; none in a program built
+// without the icon resource, such as the tests.
+HICON programIcon(int widthMetric, int heightMetric)
+{
+    return static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(PROGRAM_ICON), IMAGE_ICON,
+                                         GetSystemMetrics(widthMetric), GetSystemMetrics(heightMetric), LR_SHARED));
 }
+
+} // namespace
 
 // What the forms' window procedure does with each message, with the form's
 // private parts at hand.
@@ -106,20 +117,15 @@ void TFormWindow::pressFocusedButton(TForm &form)
         SendMessageW(focus, BM_CLICK, 0, 0);
 }
 
-// The control that had the focus gets it back when the window is active again;
-// the first time, the first control in tab order gets it.
+// The first time the window is active, the first control in tab order takes
+// the focus; later, the one that had it last (keepFocusAcrossActivation).
 void TFormWindow::activate(TForm &form, bool active)
 {
-    if (!active) {
-        HWND focus = GetFocus();
-        if (focus && IsChild(form.window_, focus))
-            form.lastFocus_ = focus;
+    HWND focus = GetFocus();
+    if (!active || IsIconic(form.window_) || (focus && IsChild(form.window_, focus)))
         return;
-    }
-    HWND target = form.lastFocus_ && IsWindow(form.lastFocus_) ? form.lastFocus_
-                                                               : GetNextDlgTabItem(form.window_, nullptr, FALSE);
-    if (target)
-        SetFocus(target);
+    if (HWND first = GetNextDlgTabItem(form.window_, nullptr, FALSE))
+        SetFocus(first);
 }
 
 void TFormWindow::systemColorsChanged(TForm &form)
@@ -135,7 +141,8 @@ HWND createFormWindow(TForm &form, DWORD style, DWORD exStyle, const RECT &frame
         windowClass.lpfnWndProc = TFormWindow::procedure;
         windowClass.hInstance = GetModuleHandleW(nullptr);
         windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-        windowClass.hIcon = LoadIconW(GetModuleHandleW(nullptr), L"MAINICON");
+        windowClass.hIcon = programIcon(SM_CXICON, SM_CYICON);
+        windowClass.hIconSm = programIcon(SM_CXSMICON, SM_CYSMICON);
         windowClass.lpszClassName = formClassName;
         return RegisterClassExW(&windowClass);
     }();

@@ -2,15 +2,15 @@
 #pragma once
 
 #include "Events.h"
+#include "FormBinding.h"
 #include "FormLayout.h"
+#include "ModalResult.h"
 #include "StdCtrls.h"
 #include "String.h"
 #include "TColor.h"
 
 #include <exception>
-#include <map>
 #include <memory>
-#include <string>
 #include <vector>
 
 struct HWND__;
@@ -43,17 +43,25 @@ public:
 protected:
     explicit TForm(const TFormLayout &layout);
 
-    void Bind(const char *controlName, TButton *&member) { bindMember(controlName, member); }
-    void Bind(const char *controlName, TLabel *&member) { bindMember(controlName, member); }
-    void Bind(const char *controlName, TEdit *&member) { bindMember(controlName, member); }
-    void Bind(const char *controlName, TGroupBox *&member) { bindMember(controlName, member); }
-    void Bind(const char *controlName, TRadioButton *&member) { bindMember(controlName, member); }
-
+    // The member each control of the layout fills, by the control's name;
+    // bound before Load().
+    void Bind(const char *controlName, TButton *&member) { binding_.member(controlName, TControlKind::Button, member); }
+    void Bind(const char *controlName, TLabel *&member) { binding_.member(controlName, TControlKind::Label, member); }
+    void Bind(const char *controlName, TEdit *&member) { binding_.member(controlName, TControlKind::Edit, member); }
+    void Bind(const char *controlName, TGroupBox *&member)
+    {
+        binding_.member(controlName, TControlKind::GroupBox, member);
+    }
+    void Bind(const char *controlName, TRadioButton *&member)
+    {
+        binding_.member(controlName, TControlKind::RadioButton, member);
+    }
+    // The handler of that name, for the events the layout names it for.
     template <class Form>
     void Handler(const char *name, void (Form::*handler)(TObject *))
     {
         Form *form = static_cast<Form *>(this);
-        handlers_[name] = [form, handler](TObject *sender) { (form->*handler)(sender); };
+        binding_.handler(name, [form, handler](TObject *sender) { (form->*handler)(sender); });
     }
 
     // Builds the window and every control of its layout, fills the bound
@@ -64,28 +72,10 @@ private:
     friend class TFormWindow;
     friend HWND__ *windowHandle(const TForm &form);
 
-    // Where a member bound by name is filled in when its control is built.
-    struct Binding {
-        TControlKind kind;
-        void **member;
-    };
-    template <class Control>
-    void bindMember(const char *controlName, Control *&member)
-    {
-        member = nullptr;
-        bindings_[controlName] = Binding{kindOf(static_cast<Control *>(nullptr)), reinterpret_cast<void **>(&member)};
-    }
-    static TControlKind kindOf(TButton *) { return TControlKind::Button; }
-    static TControlKind kindOf(TLabel *) { return TControlKind::Label; }
-    static TControlKind kindOf(TEdit *) { return TControlKind::Edit; }
-    static TControlKind kindOf(TGroupBox *) { return TControlKind::GroupBox; }
-    static TControlKind kindOf(TRadioButton *) { return TControlKind::RadioButton; }
-
     void createWindow();
     void buildControls();
     void arrangeTabOrder();
-    TNotifyEvent handlerNamed(const char *name, const char *usedBy) const;
-    void bindControl(const TControlLayout &layout, TControl *control);
+    void connectEvents(const TControlLayout &layout, TControl *control);
     TControl *controlOf(HWND__ *window) const;
     TControl *controlWithId(int id) const;
     bool isMainForm() const;
@@ -97,9 +87,7 @@ private:
     HFONT__ *font_ = nullptr;   // the font of the window and all its controls
     TColor color_;
     std::vector<std::unique_ptr<TControl>> controls_; // in the layout's order
-    std::map<std::string, Binding> bindings_;
-    std::map<std::string, TNotifyEvent> handlers_;
-    HWND__ *lastFocus_ = nullptr; // the control that had the focus when the window went inactive
+    FormBinding binding_;
     bool modal_ = false;
 };
 

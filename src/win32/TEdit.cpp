@@ -11,7 +11,7 @@ void TEdit::SetText(const String &text) { setWindowText(text); }
 void TEdit::createWindow(HWND form, const TControlLayout &layout, int left, int top, int id)
 {
     window_ = createControlWindow(form, L"EDIT", ES_LEFT | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE, layout, left, top, id);
-    attachEditControl(window_);
+    makeWholeCharacterEdit(window_);
 }
 
 void TEdit::notify(unsigned code)

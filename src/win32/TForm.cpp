@@ -7,7 +7,7 @@
 #include "WindowColor.h"
 #include "WindowHandles.h"
 
-TForm::TForm(const TFormLayout &layout) : layout_(layout), color_(clBtnFace) {}
+TForm::TForm(const TFormLayout &layout) : layout_(layout), color_(clBtnFace), binding_(layout) {}
 
 TForm::~TForm()
 {

@@ -1,6 +1,7 @@
 // A window built from its layout: its frame, controls, tab order, bindings and handlers.
 #include "Forms.h"
 
+#include "EditControl.h"
 #include "FormWindow.h"
 #include "WindowFont.h"
 #include "WindowFrame.h"
@@ -40,16 +41,23 @@ const TControlLayout *findControl(const TFormLayout &layout, const char *name)
     return nullptr;
 }
 
-// The control's place among the window's tab stops: a group box's controls
-// follow the group box; controls that are no tab stop of their own come last.
-std::tuple<int, int> tabPlace(const TFormLayout &layout, const TControlLayout &control)
+// The control's place among the window's controls, in tab order: a group
+// box's controls follow the group box; a label that names a field stands
+// just before it, where screen readers look for the field's name; other
+// controls that are no tab stop of their own come last.
+std::tuple<int, int, int> tabPlace(const TFormLayout &layout, const TControlLayout &control)
 {
     const int noTabStop = 1 << 20;
+    if (control.kind == TControlKind::Label && control.focusControl)
+        if (const TControlLayout *field = findControl(layout, control.focusControl)) {
+            const auto [group, own, after] = tabPlace(layout, *field);
+            return {group, own, after - 1};
+        }
     const int own = control.tabOrder < 0 ? noTabStop : control.tabOrder;
     if (!control.parent)
-        return {own, -1};
+        return {own, -1, 1};
     const TControlLayout *parent = findControl(layout, control.parent);
-    return {parent && parent->tabOrder >= 0 ? parent->tabOrder : noTabStop, own};
+    return {parent && parent->tabOrder >= 0 ? parent->tabOrder : noTabStop, own, 1};
 }
 
 bool takesFocus(TControlKind kind) { return kind != TControlKind::Label && kind != TControlKind::GroupBox; }
@@ -61,11 +69,9 @@ void TForm::Load()
     createWindow();
     buildControls();
     arrangeTabOrder();
-    for (const auto &[name, binding] : bindings_)
-        if (!findControl(layout_, name.c_str()))
-            throw std::logic_error(std::string(layout_.name) + " has no control " + name + " to bind");
+    binding_.checkAllFilled();
     if (layout_.onCreate)
-        OnCreate = handlerNamed(layout_.onCreate, layout_.name);
+        OnCreate = binding_.handlerNamed(layout_.onCreate);
     if (OnCreate)
         OnCreate(this);
 }
@@ -75,6 +81,7 @@ void TForm::createWindow()
     const FrameStyle frame = frameStyleOf(layout_.borderStyle);
     HWND owner = Application && Application->mainForm_ ? Application->mainForm_->window_ : nullptr;
     createFormWindow(*this, frame.style, frame.exStyle, frameRectOf(layout_, frame), owner);
+    keepFocusAcrossActivation(window_);
     SetCaption(layout_.caption ? layout_.caption : u"");
     SetColor(color_);
     font_ = createWindowFont();
@@ -97,41 +104,25 @@ void TForm::buildControls()
         control->createWindow(window_, layout, left, top, firstControlId + i);
         SendMessageW(control->window_, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
         control->fontChanged();
-        bindControl(layout, control.get());
+        binding_.fill(layout, control.get());
+        connectEvents(layout, control.get());
         controls_.push_back(std::move(control));
     }
 }
 
-// Fills the member bound to the control's name and connects the handlers its
-// layout names; a name the window has not bound is an error.
-void TForm::bindControl(const TControlLayout &layout, TControl *control)
+// Connects the events the layout names to the handlers of those names.
+void TForm::connectEvents(const TControlLayout &layout, TControl *control)
 {
-    const auto binding = bindings_.find(layout.name);
-    if (binding == bindings_.end() || binding->second.kind != layout.kind)
-        throw std::logic_error(std::string(layout_.name) + " binds no member of the right kind to " + layout.name);
-    *binding->second.member = control;
-    if (layout.onClick) {
-        if (auto *button = dynamic_cast<TButton *>(control))
-            button->OnClick = handlerNamed(layout.onClick, layout.name);
-        else if (auto *radio = dynamic_cast<TRadioButton *>(control))
-            radio->OnClick = handlerNamed(layout.onClick, layout.name);
-        else
-            throw std::logic_error(std::string(layout.name) + " cannot be clicked");
-    }
-    if (layout.onChange) {
-        auto *edit = dynamic_cast<TEdit *>(control);
-        if (!edit)
-            throw std::logic_error(std::string(layout.name) + " does not change");
-        edit->OnChange = handlerNamed(layout.onChange, layout.name);
-    }
-}
-
-TNotifyEvent TForm::handlerNamed(const char *name, const char *usedBy) const
-{
-    const auto handler = handlers_.find(name);
-    if (handler == handlers_.end())
-        throw std::logic_error(std::string(layout_.name) + " has no handler " + name + " for " + usedBy);
-    return handler->second;
+    if (auto *button = dynamic_cast<TButton *>(control))
+        button->OnClick = binding_.handlerNamed(layout.onClick);
+    else if (auto *radio = dynamic_cast<TRadioButton *>(control))
+        radio->OnClick = binding_.handlerNamed(layout.onClick);
+    else if (layout.onClick)
+        throw std::logic_error(std::string(layout_.name) + " has a click handler for " + layout.name + ", which is never clicked");
+    if (auto *edit = dynamic_cast<TEdit *>(control))
+        edit->OnChange = binding_.handlerNamed(layout.onChange);
+    else if (layout.onChange)
+        throw std::logic_error(std::string(layout_.name) + " has a change handler for " + layout.name + ", which never changes");
 }
 
 // The controls' order on the window is their tab order. Every control starts

@@ -515,10 +515,10 @@ void showStates()
 // ---- A layout that names what the window lacks ----
 
 const TControlLayout clickableButton[] = {
-    {TControlKind::Button, "ButtonGo", nullptr, 8, 8, 75, 25, u"Go", 0, false, false, false, "ButtonGoClick", nullptr},
+    {TControlKind::Button, "ButtonGo", nullptr, 8, 8, 75, 25, u"Go", 0, false, false, false, "ButtonGoClick", nullptr, nullptr},
 };
 const TControlLayout editNamedAsButton[] = {
-    {TControlKind::Edit, "ButtonGo", nullptr, 8, 8, 75, 21, u"", 0, false, false, false, nullptr, nullptr},
+    {TControlKind::Edit, "ButtonGo", nullptr, 8, 8, 75, 21, u"", 0, false, false, false, nullptr, nullptr, nullptr},
 };
 
 class TFormFaulty : public TForm
