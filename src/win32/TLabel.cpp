@@ -29,11 +29,14 @@ void TLabel::fitToText()
     const String text = windowText();
     HDC dc = GetDC(window_);
     HGDIOBJ before = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(window_, WM_GETFONT, 0, 0)));
-    SIZE extent{};
-    GetTextExtentPoint32W(dc, wideText(text), static_cast<int>(text.size()), &extent);
+    RECT extent{};
+    DrawTextW(dc, wideText(text), static_cast<int>(text.size()), &extent, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
     TEXTMETRICW metrics{};
     GetTextMetricsW(dc, &metrics);
     SelectObject(dc, before);
     ReleaseDC(window_, dc);
-    SetWindowPos(window_, nullptr, 0, 0, extent.cx, metrics.tmHeight, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    // Glyphs drawn with antialiasing can reach a few pixels past their advance
+    // widths (Wine draws the last digit cut off otherwise): room for that.
+    const int overhang = metrics.tmAveCharWidth;
+    SetWindowPos(window_, nullptr, 0, 0, extent.right + overhang, metrics.tmHeight, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
