@@ -1,0 +1,74 @@
+// Prints, in UTF-8, the text of a window of a running program: the top-level window of that
+// title, or its first control whose text starts with the given start; or where on the screen
+// the window's client area starts. Ends with 1 where there is no such window.
+//
+//   window_text.exe TITLE [START]
+//   window_text.exe TITLE --client-origin        prints "X Y"
+#include <windows.h>
+
+#include <string>
+
+namespace {
+
+// Asked of the window itself: GetWindowText would give another program's
+// field only the text it was made with.
+std::wstring textOf(HWND window)
+{
+    DWORD_PTR length = 0;
+    SendMessageTimeoutW(window, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, 2000, &length);
+    std::wstring text(size_t(length) + 1, L'\0');
+    DWORD_PTR copied = 0;
+    SendMessageTimeoutW(window, WM_GETTEXT, text.size(), LPARAM(text.data()), SMTO_ABORTIFHUNG, 2000, &copied);
+    text.resize(size_t(copied));
+    return text;
+}
+
+struct Search {
+    std::wstring start;
+    HWND found = nullptr;
+};
+
+BOOL CALLBACK findControl(HWND control, LPARAM context)
+{
+    auto &search = *reinterpret_cast<Search *>(context);
+    if (textOf(control).rfind(search.start, 0) != 0)
+        return TRUE;
+    search.found = control;
+    return FALSE;
+}
+
+void print(const std::wstring &text)
+{
+    std::string utf8(size_t(WideCharToMultiByte(CP_UTF8, 0, text.c_str(), int(text.size()), nullptr, 0, nullptr, nullptr)), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text.c_str(), int(text.size()), utf8.data(), int(utf8.size()), nullptr, nullptr);
+    utf8 += '\n';
+    DWORD written = 0;
+    WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), utf8.data(), DWORD(utf8.size()), &written, nullptr);
+}
+
+} // namespace
+
+int wmain(int argc, wchar_t **argv)
+{
+    if (argc < 2)
+        return 2;
+    HWND window = FindWindowW(nullptr, argv[1]);
+    if (!window)
+        return 1;
+    if (argc < 3) {
+        print(textOf(window));
+        return 0;
+    }
+    if (std::wstring(argv[2]) == L"--client-origin") {
+        POINT origin{0, 0};
+        ClientToScreen(window, &origin);
+        print(std::to_wstring(origin.x) + L' ' + std::to_wstring(origin.y));
+        return 0;
+    }
+    Search search{argv[2]};
+    EnumChildWindows(window, findControl, reinterpret_cast<LPARAM>(&search));
+    if (!search.found)
+        return 1;
+    print(textOf(search.found));
+    return 0;
+}
