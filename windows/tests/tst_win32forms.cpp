@@ -18,6 +18,35 @@
 
 namespace {
 
+// Where Wine, which these tests run under, does not do what Windows does, and
+// what the program does about it. Printed when the tests run under Wine.
+struct WineDifference {
+    const char *what;
+    const char *windows;
+    const char *wine;
+    const char *program;
+};
+const WineDifference wineDiffersFromWindows[] = {
+    {"the windows' font", "\"MS Sans Serif\" with Cyrillic letters on a Russian system, else \"Microsoft Sans Serif\"",
+     "neither face holds Cyrillic letters", "takes the face of the system's message boxes"},
+    {"text on the screen", "drawn within the advance widths GDI measures",
+     "antialiased glyphs reach up to a few pixels past them", "gives a label that sizes itself one average character of room"},
+    {"the frame", "drawn by the system with the style's metrics",
+     "drawn by the X window manager; the window's rectangle keeps Windows' metrics",
+     "places and sizes windows by the rectangle, as on Windows"},
+};
+
+bool runsUnderWine() { return GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr; }
+
+void noteWineDifferences()
+{
+    if (!runsUnderWine())
+        return;
+    for (const WineDifference &difference : wineDiffersFromWindows)
+        std::printf("under Wine, %s: Windows: %s; Wine: %s; the program %s\n", difference.what, difference.windows,
+                    difference.wine, difference.program);
+}
+
 HWND handleOf(const TForm *form) { return windowHandle(*form); }
 HWND handleOf(const TControl *control) { return windowHandle(*control); }
 
@@ -156,8 +185,8 @@ void controlsInPlace()
             CHECK(place.right - place.left > 3 * long(windowTextOf(window).size()));
         }
         CHECK_EQUAL(windowTextOf(window), String(row.text), at + " text");
-        CHECK(!hasStyle(window, BS_DEFPUSHBUTTON) || nameOfClass(window) != "Button" ||
-              (GetWindowLongPtrW(window, GWL_STYLE) & BS_TYPEMASK) != BS_DEFPUSHBUTTON);
+        if (nameOfClass(window) == "Button") // no button is a default one
+            CHECK((GetWindowLongPtrW(window, GWL_STYLE) & BS_TYPEMASK) != BS_DEFPUSHBUTTON);
     }
 }
 
@@ -176,6 +205,27 @@ void windowFont()
         CHECK_EQUAL(description.lfItalic | description.lfUnderline, 0, "neither italic nor underlined");
     }
     std::printf("note: the windows' face is %ls\n", windowFontFace().c_str());
+}
+
+// Every window carries the program's icon, at the system's sizes for it.
+void programIcon()
+{
+    struct Row {
+        const char *name;
+        int index, widthMetric;
+    };
+    const Row rows[] = {{"large icon", GCLP_HICON, SM_CXICON}, {"small icon", GCLP_HICONSM, SM_CXSMICON}};
+    for (TForm *form : std::vector<TForm *>{FormGeneral, FormOptions, FormAbout})
+        for (const Row &row : rows) {
+            auto icon = reinterpret_cast<HICON>(GetClassLongPtrW(handleOf(form), row.index));
+            ICONINFO info{};
+            BITMAP picture{};
+            const bool read = icon && GetIconInfo(icon, &info) && GetObjectW(info.hbmColor, sizeof picture, &picture);
+            CHECK_EQUAL(read, true, std::string(row.name) + " present");
+            CHECK_EQUAL(long(picture.bmWidth), long(GetSystemMetrics(row.widthMetric)), std::string(row.name) + " width");
+            DeleteObject(info.hbmColor);
+            DeleteObject(info.hbmMask);
+        }
 }
 
 // ---- Keyboard: first focus, tab order, Enter and Escape ----
@@ -570,6 +620,7 @@ const checks::Case allCases[] = {
     {"frames and places", framesAndPlaces},
     {"controls in place", controlsInPlace},
     {"window font", windowFont},
+    {"program icon", programIcon},
     {"colours at start", colorsAtStart},
     {"first focus and tab order", firstFocusAndTabOrder},
     {"Enter and Escape", enterAndEscape},
@@ -591,6 +642,7 @@ int main()
     application.Initialize();
     createProgramForms(application);
     later([] {
+        noteWineDifferences();
         checks::runCases(allCases);
         PostMessageW(handleOf(FormGeneral), WM_CLOSE, 0, 0);
     }, 100);
