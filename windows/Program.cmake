@@ -1,8 +1,8 @@
 # The program's target, dlina-stroki (a WIN32 executable): the windows on the
 # Win32 API (src/win32/) and the shared units, linking dlina_win32_edit.
 
-# What the windows are written in, and their layouts made from forms/*.ui.
-include(${PROJECT_SOURCE_DIR}/src/layer/Layer.cmake)
+# What the windows are written in, and their layouts made from forms/*.ui
+# (the layouts' file brings the layer with it).
 include(${PROJECT_SOURCE_DIR}/forms/FormLayouts.cmake)
 
 # The window layer on the Win32 API: forms, the standard controls, the
