@@ -9,6 +9,7 @@ include(${PROJECT_SOURCE_DIR}/forms/FormLayouts.cmake)
 # message loop and modality.
 add_library(dlina_win32_forms STATIC
     ${WIN32_SOURCE_DIR}/ControlWindow.cpp ${WIN32_SOURCE_DIR}/ControlWindow.h
+    ${WIN32_SOURCE_DIR}/ErrorBox.cpp ${WIN32_SOURCE_DIR}/ErrorBox.h
     ${WIN32_SOURCE_DIR}/FormWindow.cpp ${WIN32_SOURCE_DIR}/FormWindow.h
     ${WIN32_SOURCE_DIR}/Forms.h
     ${WIN32_SOURCE_DIR}/MessageLoop.cpp ${WIN32_SOURCE_DIR}/MessageLoop.h

@@ -1,6 +1,7 @@
 // The forms' window class: one small function per message it answers.
 #include "FormWindow.h"
 
+#include "ErrorBox.h"
 #include "Forms.h"
 #include "ProgramIcon.h"
 #include "WindowColor.h"
@@ -106,8 +107,16 @@ void TFormWindow::command(TForm &form, int id, unsigned code)
     }
     if (id == IDCANCEL) // Escape presses nothing
         return;
-    if (TControl *control = form.controlWithId(id))
+    TControl *control = form.controlWithId(id);
+    if (!control)
+        return;
+    // An error that escapes a handler is shown, and the program goes on; it
+    // never unwinds through the system's frames of this window procedure.
+    try {
         control->notify(code);
+    } catch (const std::exception &error) {
+        showError(error);
+    }
 }
 
 void TFormWindow::pressFocusedButton(TForm &form)

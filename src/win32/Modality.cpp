@@ -11,7 +11,7 @@ struct Disabling {
 BOOL CALLBACK disableUnlessModal(HWND window, LPARAM context)
 {
     auto &disabling = *reinterpret_cast<Disabling *>(context);
-    if (window != disabling.modal && IsWindowEnabled(window)) {
+    if (window != disabling.modal && IsWindowVisible(window) && IsWindowEnabled(window)) {
         EnableWindow(window, FALSE);
         disabling.disabled.push_back(window);
     }

@@ -5,8 +5,8 @@
 
 #include <vector>
 
-// Disables every other enabled top-level window of this thread, visible or
-// not, and returns them, to be enabled again by enableWindows.
+// Disables every other visible and enabled top-level window of this thread
+// and returns them, to be enabled again by enableWindows.
 std::vector<HWND> disableOtherWindows(HWND modal);
 
 void enableWindows(const std::vector<HWND> &windows);

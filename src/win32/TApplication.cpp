@@ -1,7 +1,7 @@
 // The application object: owns the windows, shows the main one and runs the event loop.
 #include "Forms.h"
 
-#include "ControlWindow.h"
+#include "ErrorBox.h"
 #include "MessageLoop.h"
 #include "ShowState.h"
 #include "WindowHandles.h"
@@ -32,9 +32,7 @@ void TApplication::adopt(std::unique_ptr<TForm> form)
 
 void TApplication::failToCreate(const std::exception &error)
 {
-    const std::string what = error.what();
-    const std::wstring message(what.begin(), what.end()); // the layer's own messages are ASCII
-    MessageBoxW(nullptr, message.c_str(), nullptr, MB_ICONERROR | MB_OK);
+    showError(error);
     std::exit(1);
 }
 

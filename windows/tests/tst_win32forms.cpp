@@ -13,6 +13,7 @@
 #include "WindowFont.h"
 #include "WindowHandles.h"
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -615,6 +616,48 @@ void layoutErrors()
     }
 }
 
+// ---- An error that escapes a handler ----
+
+class TFormThrowing : public TForm
+{
+public:
+    explicit TFormThrowing(const TFormLayout &layout) : TForm(layout)
+    {
+        Bind("ButtonGo", ButtonGo);
+        Handler("ButtonGoClick", &TFormThrowing::ButtonGoClick);
+        Load();
+    }
+    void ButtonGoClick(TObject *) { throw std::runtime_error("Ошибка в обработчике"); }
+    TButton *ButtonGo = nullptr;
+};
+
+BOOL CALLBACK collectText(HWND control, LPARAM texts)
+{
+    reinterpret_cast<std::vector<String> *>(texts)->push_back(windowTextOf(control));
+    return TRUE;
+}
+
+// The error is shown in a message box, and the program goes on.
+void errorInHandler()
+{
+    const TFormLayout layout{"FormThrowing", u"", 0, 0, 100, 50, 0, 0, TBorderStyle::bsSingle, nullptr, clickableButton, 1};
+    TFormThrowing form(layout);
+    std::vector<String> shown;
+    later([&shown] {
+        HWND box = FindWindowW(L"#32770", nullptr);
+        if (!box)
+            return;
+        EnumChildWindows(box, collectText, reinterpret_cast<LPARAM>(&shown));
+        PostMessageW(box, WM_COMMAND, IDOK, 0);
+    });
+    SendMessageW(handleOf(form.ButtonGo), BM_CLICK, 0, 0);
+    bool found = false;
+    for (const String &text : shown)
+        found = found || text == u"Ошибка в обработчике";
+    CHECK_EQUAL(found, true, "the message box shows the error");
+    CHECK(IsWindow(handleOf(&form)));
+}
+
 const checks::Case allCases[] = {
     {"only the main window is visible at start", onlyMainWindowVisibleAtStart},
     {"frames and places", framesAndPlaces},
@@ -631,6 +674,7 @@ const checks::Case allCases[] = {
     {"focus returns", focusReturns},
     {"Options apply", optionsApply},
     {"show states", showStates},
+    {"an error in a handler", errorInHandler},
     {"layout errors", layoutErrors},
 };
 
