@@ -35,6 +35,8 @@ const WineDifference wineDiffersFromWindows[] = {
     {"the frame", "drawn by the system with the style's metrics",
      "drawn by the X window manager; the window's rectangle keeps Windows' metrics",
      "places and sizes windows by the rectangle, as on Windows"},
+    {"start /min", "starts a program with SW_SHOWMINNOACTIVE", "with SW_SHOWMINIMIZED",
+     "opens minimised for SW_SHOWMINNOACTIVE, the state Windows' shortcuts and start /min give, and normally for others"},
 };
 
 bool runsUnderWine() { return GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr; }
@@ -537,6 +539,26 @@ void focusReturns()
     hideOptions();
 }
 
+// "Опции" while the Options window is open brings it to the front as it was left.
+void optionsShownAgain()
+{
+    FormGeneral->ButtonOptions->OnClick(FormGeneral->ButtonOptions);
+    settle(150);
+    SendMessageW(handleOf(FormOptions->RadioButton3), BM_CLICK, 0, 0);
+    FormOptions->EditCaption->SetText(u"Оставлено");
+    showAndActivate(FormGeneral);
+    CHECK_EQUAL(GetActiveWindow() == handleOf(FormGeneral), true, "main window active");
+    SendMessageW(handleOf(FormGeneral->ButtonOptions), BM_CLICK, 0, 0);
+    settle(150);
+    CHECK_EQUAL(GetActiveWindow() == handleOf(FormOptions), true, "Options active again");
+    CHECK_EQUAL(FormOptions->RadioButton3->Checked(), true, "Голубой still selected");
+    CHECK_EQUAL(FormOptions->EditCaption->Text(), String(u"Оставлено"), "the typed caption kept");
+    CHECK_EQUAL(long(FormGeneral->Color()), long(clBtnFace), "nothing applied");
+    FormOptions->RadioButton4->SetChecked(true);
+    FormOptions->EditCaption->SetText(u"Форма 1");
+    hideOptions();
+}
+
 // ---- Start-up show state ----
 
 void showStates()
@@ -552,6 +574,7 @@ void showStates()
         {"normal", STARTF_USESHOWWINDOW, SW_SHOWNORMAL, SW_SHOWNORMAL},
         {"maximised", STARTF_USESHOWWINDOW, SW_SHOWMAXIMIZED, SW_SHOWMAXIMIZED},
         {"minimised and inactive", STARTF_USESHOWWINDOW, SW_SHOWMINNOACTIVE, SW_SHOWMINNOACTIVE},
+        {"minimised and active", STARTF_USESHOWWINDOW, SW_SHOWMINIMIZED, SW_SHOWNORMAL},
         {"hidden", STARTF_USESHOWWINDOW, SW_HIDE, SW_SHOWNORMAL},
     };
     for (const Row &row : rows) {
@@ -672,6 +695,7 @@ const checks::Case allCases[] = {
     {"radio group", radioGroup},
     {"About is modal", aboutIsModal},
     {"focus returns", focusReturns},
+    {"Options shown again", optionsShownAgain},
     {"Options apply", optionsApply},
     {"show states", showStates},
     {"an error in a handler", errorInHandler},

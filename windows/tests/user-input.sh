@@ -85,5 +85,14 @@ xdotool key alt+F4
 status=0
 wait "$program_pid" || status=$?
 check "closing the main window by its frame ends the program with status 0" "0" "$status"
+
+# The show state the program is started with applies to its main window.
+# (Wine's start /min asks for SW_SHOWMINIMIZED, not SW_SHOWMINNOACTIVE as
+# Windows' does: the inside test covers that one.)
+wine start /max /unix "$program"
+xdotool search --sync --name '^Форма 1$' >/dev/null
+sleep 1
+check "started with start /max" "maximised" "$(wine "$window_text" "Форма 1" --show-state | tr -d '\r')"
+wineserver -k || true
 echo "$passes passed, $failures failed"
 [ "$failures" -eq 0 ]

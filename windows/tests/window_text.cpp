@@ -4,6 +4,7 @@
 //
 //   window_text.exe TITLE [START]
 //   window_text.exe TITLE --client-origin        prints "X Y"
+//   window_text.exe TITLE --show-state           prints "maximised", "minimised" or "normal"
 #include <windows.h>
 
 #include <string>
@@ -63,6 +64,10 @@ int wmain(int argc, wchar_t **argv)
         POINT origin{0, 0};
         ClientToScreen(window, &origin);
         print(std::to_wstring(origin.x) + L' ' + std::to_wstring(origin.y));
+        return 0;
+    }
+    if (std::wstring(argv[2]) == L"--show-state") {
+        print(IsZoomed(window) ? L"maximised" : IsIconic(window) ? L"minimised" : L"normal");
         return 0;
     }
     Search search{argv[2]};
