@@ -75,10 +75,17 @@ long lineHeightOf(HWND window)
     return metrics.tmHeight;
 }
 
+// Shows the window and waits until it is active: the window manager takes a
+// moment to hand a new window the focus, the first time longer.
 void showAndActivate(TForm *form)
 {
     form->Show();
-    settle(150);
+    for (int wait = 0; wait < 40 && GetActiveWindow() != handleOf(form); ++wait) {
+        settle(50);
+        if (wait % 10 == 9)
+            form->Show();
+    }
+    settle(100);
 }
 
 void hideOptions()
