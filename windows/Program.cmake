@@ -16,11 +16,11 @@ add_library(dlina_win32_forms STATIC
     ${WIN32_SOURCE_DIR}/Modality.cpp ${WIN32_SOURCE_DIR}/Modality.h
     ${WIN32_SOURCE_DIR}/ShowState.cpp ${WIN32_SOURCE_DIR}/ShowState.h
     ${WIN32_SOURCE_DIR}/StdCtrls.h
-    ${WIN32_SOURCE_DIR}/TApplication.cpp
+    ${WIN32_SOURCE_DIR}/TApplication.cpp ${WIN32_SOURCE_DIR}/TApplication.h
     ${WIN32_SOURCE_DIR}/TButton.cpp
     ${WIN32_SOURCE_DIR}/TControl.cpp
     ${WIN32_SOURCE_DIR}/TEdit.cpp
-    ${WIN32_SOURCE_DIR}/TForm.cpp
+    ${WIN32_SOURCE_DIR}/TForm.cpp ${WIN32_SOURCE_DIR}/TForm.h
     ${WIN32_SOURCE_DIR}/TFormLoad.cpp
     ${WIN32_SOURCE_DIR}/TGroupBox.cpp
     ${WIN32_SOURCE_DIR}/TLabel.cpp

@@ -10,9 +10,7 @@
 
 TApplication *Application = nullptr;
 
-TApplication::TApplication() { Application = this; }
-
-TApplication::TApplication(int &, char **) : TApplication() {} // the program takes no command line
+TApplication::TApplication(int &, char **) { Application = this; }
 
 TApplication::~TApplication()
 {

@@ -100,6 +100,9 @@ void TForm::buildControls()
             left += parent->left;
             top += parent->top;
         }
+        if (layout.focusControl && !findControl(layout_, layout.focusControl))
+            throw std::logic_error(std::string(layout_.name) + " has no control " + layout.focusControl + " for " +
+                                   layout.name + " to name");
         std::unique_ptr<TControl> control = makeControl(layout.kind);
         control->createWindow(window_, layout, left, top, firstControlId + i);
         SendMessageW(control->window_, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);

@@ -598,6 +598,10 @@ void showStates()
 const TControlLayout clickableButton[] = {
     {TControlKind::Button, "ButtonGo", nullptr, 8, 8, 75, 25, u"Go", 0, false, false, false, "ButtonGoClick", nullptr, nullptr},
 };
+const TControlLayout labelNamingNothing[] = {
+    {TControlKind::Button, "ButtonGo", nullptr, 8, 8, 75, 25, u"Go", 0, false, false, false, "ButtonGoClick", nullptr, nullptr},
+    {TControlKind::Label, "LabelGo", nullptr, 8, 40, 75, 13, u"Go", -1, true, false, false, nullptr, nullptr, "EditGo"},
+};
 const TControlLayout editNamedAsButton[] = {
     {TControlKind::Edit, "ButtonGo", nullptr, 8, 8, 75, 21, u"", 0, false, false, false, nullptr, nullptr, nullptr},
 };
@@ -609,18 +613,22 @@ public:
     {
         if (bindButton)
             Bind("ButtonGo", ButtonGo);
+        if (layout.controlCount > 1)
+            Bind("LabelGo", LabelGo);
         if (giveHandler)
             Handler("ButtonGoClick", &TFormFaulty::ButtonGoClick);
         Load();
     }
     void ButtonGoClick(TObject *) {}
     TButton *ButtonGo = nullptr;
+    TLabel *LabelGo = nullptr;
 };
 
 void layoutErrors()
 {
     const TFormLayout withButton{"FormFaulty", u"", 0, 0, 100, 50, 0, 0, TBorderStyle::bsSingle, nullptr, clickableButton, 1};
     const TFormLayout withEdit{"FormFaulty", u"", 0, 0, 100, 50, 0, 0, TBorderStyle::bsSingle, nullptr, editNamedAsButton, 1};
+    const TFormLayout withLabel{"FormFaulty", u"", 0, 0, 100, 50, 0, 0, TBorderStyle::bsSingle, nullptr, labelNamingNothing, 2};
     const TFormLayout missingOnCreate{"FormFaulty", u"", 0, 0, 100, 50, 0, 0, TBorderStyle::bsSingle, "FormCreate", clickableButton, 1};
     struct Row {
         const char *name;
@@ -633,6 +641,7 @@ void layoutErrors()
         {"a click with no handler", &withButton, true, false, true},
         {"a member of another kind", &withEdit, true, false, true},
         {"a creation handler missing", &missingOnCreate, true, true, true},
+        {"a label naming a control the window lacks", &withLabel, true, true, true},
     };
     for (const Row &row : rows) {
         bool failed = false;
@@ -711,9 +720,9 @@ const checks::Case allCases[] = {
 
 } // namespace
 
-int main()
+int main(int argc, char *argv[])
 {
-    TApplication application;
+    TApplication application(argc, argv);
     application.Initialize();
     createProgramForms(application);
     later([] {
