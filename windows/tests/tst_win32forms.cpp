@@ -139,6 +139,24 @@ void framesAndPlaces()
     }
 }
 
+// The Options window can be resized; its controls keep their places.
+void optionsResizes()
+{
+    HWND window = handleOf(FormOptions);
+    const RECT before = placeOf(handleOf(FormOptions->ButtonIzmen));
+    RECT frame{};
+    GetWindowRect(window, &frame);
+    SetWindowPos(window, nullptr, 0, 0, 500, 400, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    RECT client{};
+    GetClientRect(window, &client);
+    CHECK(client.right > 400);
+    const RECT after = placeOf(handleOf(FormOptions->ButtonIzmen));
+    CHECK_EQUAL(after.left, before.left, "Ок keeps its left");
+    CHECK_EQUAL(after.top, before.top, "Ок keeps its top");
+    SetWindowPos(window, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 void onlyMainWindowVisibleAtStart()
 {
     CHECK(IsWindowVisible(handleOf(FormGeneral)));
@@ -701,6 +719,7 @@ const checks::Case allCases[] = {
     {"only the main window is visible at start", onlyMainWindowVisibleAtStart},
     {"frames and places", framesAndPlaces},
     {"controls in place", controlsInPlace},
+    {"the Options window resizes", optionsResizes},
     {"window font", windowFont},
     {"program icon", programIcon},
     {"colours at start", colorsAtStart},
