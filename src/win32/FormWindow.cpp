@@ -13,7 +13,7 @@ namespace {
 constexpr const wchar_t *formClassName = L"DlinaStrokiForm";
 
 // The program's icon at the system's size for it; none in a program built
-// without the icon resource, such as the tests.
+// without the icon resource.
 HICON programIcon(int widthMetric, int heightMetric)
 {
     return static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(PROGRAM_ICON), IMAGE_ICON,

@@ -11,8 +11,10 @@ TForm::TForm(const TFormLayout &layout) : layout_(layout), color_(clBtnFace), bi
 
 TForm::~TForm()
 {
-    if (window_)
+    if (window_) { // the window's last messages find no form, whose handlers are gone
+        SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
         DestroyWindow(window_);
+    }
     if (font_)
         DeleteObject(font_);
     if (brush_)
