@@ -38,6 +38,17 @@ click() { # TITLE X Y
     xdotool mousemove $((${origin% *} + $2)) $((${origin#* } + $3)) click 1
     sleep 0.7
 }
+# The X window of that title once it is shown; gives up after 30 s.
+window_appears() { # TITLE
+    local window
+    for _ in $(seq 100); do
+        window=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1) || true
+        [ -n "$window" ] && { echo "$window"; return 0; }
+        sleep 0.3
+    done
+    echo "FAIL no window \"$1\" appeared" >&2
+    exit 1
+}
 # The label once it reads the expected text, or what it reads after 5 s.
 label_when() { # EXPECTED
     local text
@@ -51,8 +62,8 @@ label_when() { # EXPECTED
 
 wine "$program" &
 program_pid=$!
-main=$(xdotool search --sync --onlyvisible --name '^Форма 1$' | head -1)
-xdotool windowactivate --sync "$main"
+main=$(window_appears 'Форма 1')
+timeout 10 xdotool windowactivate --sync "$main" || true
 sleep 1
 check "length at start" "Длина строки=0" "$(label)"
 
@@ -80,8 +91,13 @@ click "Опции" 60 76 # Красный
 click "Опции" 288 148 # Ок
 check "Ок hides the Options window" "no" "$(visible 'Опции')"
 
-xdotool windowactivate --sync "$main"
+timeout 10 xdotool windowactivate --sync "$main" || true
 xdotool key alt+F4
+for _ in $(seq 50); do
+    kill -0 "$program_pid" 2>/dev/null || break
+    sleep 0.2
+done
+kill "$program_pid" 2>/dev/null || true # still there: the check below fails
 status=0
 wait "$program_pid" || status=$?
 check "closing the main window by its frame ends the program with status 0" "0" "$status"
@@ -90,7 +106,7 @@ check "closing the main window by its frame ends the program with status 0" "0" 
 # (Wine's start /min asks for SW_SHOWMINIMIZED, not SW_SHOWMINNOACTIVE as
 # Windows' does: the inside test covers that one.)
 wine start /max /unix "$program"
-xdotool search --sync --name '^Форма 1$' >/dev/null
+window_appears 'Форма 1' >/dev/null
 sleep 1
 check "started with start /max" "maximised" "$(wine "$window_text" "Форма 1" --show-state | tr -d '\r')"
 wineserver -k || true
