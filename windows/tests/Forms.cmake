@@ -10,7 +10,7 @@ set_tests_properties(windows_forms PROPERTIES TIMEOUT 120)
 # The program as a user meets it: real X input (xdotool) into its windows
 # under Wine, the length read back from the label by a small helper.
 add_executable(window_text window_text.cpp)
-target_link_libraries(window_text PRIVATE dlina_build dlina_unicode_entry)
+target_link_libraries(window_text PRIVATE dlina_build dlina_unicode_entry gdi32)
 add_test(NAME windows_user_input
          COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/user-input.sh ${LINUX_BUILD_DIR}/tests/support/with_x_display
                  $<TARGET_FILE:dlina-stroki> $<TARGET_FILE:window_text>)

@@ -28,6 +28,18 @@ check() { # NAME EXPECTED ACTUAL
         echo "FAIL $1: \"$3\", expected \"$2\""
     fi
 }
+# The window's picture against the Linux program's picture of it: each
+# button and field where the layout puts it in both (compare_layout.py).
+looks_as_on_linux() { # TITLE FORM PICTURE
+    local picture result status=0
+    picture=$(mktemp --suffix=.ppm)
+    wine "$window_text" "$1" --picture "$(winepath -w "$picture" 2>/dev/null)" || true
+    result=$(python3 "$here/compare_layout.py" "$here/../../forms/$2.ui" "$picture" \
+             "$here/../../docs/screenshots/$3.png" 2>&1) || status=$?
+    rm -f "$picture"
+    [ "$status" -eq 0 ] && result="" || result=$(echo "$result" | grep -v ' passed, ' || true)
+    check "$1 laid out as the Linux program's" "" "$result"
+}
 label() { wine "$window_text" "Форма 1" "Длина строки=" | tr -d '\r'; }
 visible() { xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1 && echo yes || echo no; }
 # Clicks at a point of a window's client area, found by the window's title:
@@ -66,6 +78,7 @@ main=$(window_appears 'Форма 1')
 timeout 10 xdotool windowactivate --sync "$main" || true
 sleep 1
 check "length at start" "Длина строки=0" "$(label)"
+looks_as_on_linux "Форма 1" FormGeneral main
 
 xdotool key Tab Tab Tab # from Опции to the field
 xdotool type --delay 40 'Привет, мир'
@@ -80,6 +93,7 @@ check "Enter and Escape in the field open nothing" "no no" "$(visible 'Опци�
 
 click "Форма 1" 200 28 # О программе
 check "About opens" "yes" "$(visible 'О программе')"
+looks_as_on_linux "О программе" FormAbout about
 click "Форма 1" 336 28 # Закрыть of the main window, while About is modal
 check "the main window takes no click while About is open" "yes yes" "$(visible 'Форма 1') $(visible 'О программе')"
 click "О программе" 200 84 # Закрыть of About

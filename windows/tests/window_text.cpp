@@ -5,6 +5,7 @@
 //   window_text.exe TITLE [START]
 //   window_text.exe TITLE --client-origin        prints "X Y"
 //   window_text.exe TITLE --show-state           prints "maximised", "minimised" or "normal"
+//   window_text.exe TITLE --picture FILE.ppm     writes the client area as it is on the screen
 #include <windows.h>
 
 #include <string>
@@ -47,6 +48,38 @@ void print(const std::wstring &text)
     WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), utf8.data(), DWORD(utf8.size()), &written, nullptr);
 }
 
+// The window's client area as the screen shows it, as a binary PPM picture.
+bool writePicture(HWND window, const wchar_t *file)
+{
+    RECT client{};
+    GetClientRect(window, &client);
+    const int width = client.right, height = client.bottom;
+    HDC screen = GetDC(window);
+    HDC memory = CreateCompatibleDC(screen);
+    BITMAPINFO format{};
+    format.bmiHeader = {sizeof(BITMAPINFOHEADER), width, -height, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
+    void *bits = nullptr;
+    HBITMAP picture = CreateDIBSection(screen, &format, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ before = SelectObject(memory, picture);
+    BitBlt(memory, 0, 0, width, height, screen, 0, 0, SRCCOPY);
+    std::string ppm = "P6\n" + std::to_string(width) + ' ' + std::to_string(height) + "\n255\n";
+    const int stride = (width * 3 + 3) & ~3;
+    for (int row = 0; row < height; ++row)
+        for (int column = 0; column < width; ++column) {
+            const auto *pixel = static_cast<const unsigned char *>(bits) + row * stride + column * 3;
+            ppm += {char(pixel[2]), char(pixel[1]), char(pixel[0])};
+        }
+    SelectObject(memory, before);
+    DeleteObject(picture);
+    DeleteDC(memory);
+    ReleaseDC(window, screen);
+    HANDLE out = CreateFileW(file, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    DWORD written = 0;
+    const bool ok = out != INVALID_HANDLE_VALUE && WriteFile(out, ppm.data(), DWORD(ppm.size()), &written, nullptr);
+    CloseHandle(out);
+    return ok;
+}
+
 } // namespace
 
 int wmain(int argc, wchar_t **argv)
@@ -66,6 +99,8 @@ int wmain(int argc, wchar_t **argv)
         print(std::to_wstring(origin.x) + L' ' + std::to_wstring(origin.y));
         return 0;
     }
+    if (std::wstring(argv[2]) == L"--picture" && argc > 3)
+        return writePicture(window, argv[3]) ? 0 : 1;
     if (std::wstring(argv[2]) == L"--show-state") {
         print(IsZoomed(window) ? L"maximised" : IsIconic(window) ? L"minimised" : L"normal");
         return 0;
