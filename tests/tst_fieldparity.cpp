@@ -496,6 +496,10 @@ private slots:
     void showsCursorMovedWhileHidden_data();
     void showsCursorMovedWhileHidden();
     void keepsViewWhenTextTurnsBidirectional();
+    void arrowsWithSelectionAsToolkitField_data();
+    void arrowsWithSelectionAsToolkitField();
+    void dragsOutOfTheLineAsToolkitField_data();
+    void dragsOutOfTheLineAsToolkitField();
     void pairsBracketsAnewOnEdit_data();
     void pairsBracketsAnewOnEdit();
 };
@@ -728,6 +732,87 @@ void TestFieldParity::showsCursorMovedWhileHidden()
     QVERIFY(QTest::qWaitForWindowActive(&elsewhere));
     toolkits.field.repaint();
     QVERIFY2(drawsAs(ours.field, toolkits.field.grab().toImage()), "the fields differ; see ours.png and toolkit.png");
+}
+
+// An arrow with a selection: where the desktop's keys are not Windows's
+// (on X), Left and Right end the selection at its start and its end, in a
+// line of either direction; else they step from the cursor. With Shift or
+// Control they step from the cursor everywhere.
+void TestFieldParity::arrowsWithSelectionAsToolkitField_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("anchor");
+    QTest::addColumn<int>("cursor");
+    QTest::addColumn<QKeyCombination>("key");
+    const QString latin = QStringLiteral("Hello world"), hebrew = QStringLiteral("שלום עולם");
+    const QString mixed = QStringLiteral("abc שלום def"), emoji = QStringLiteral("a👍🏽🇷🇺b");
+    const struct { const char *name; QString text; int anchor, cursor; } selections[] = {
+        {"all", latin, 0, 11}, {"all, cursor at the start", latin, 11, 0}, {"in the middle", latin, 3, 6},
+        {"in the middle, backwards", latin, 6, 3}, {"right to left", hebrew, 2, 5},
+        {"right to left, backwards", hebrew, 5, 2}, {"across directions", mixed, 1, 6},
+        {"across directions, backwards", mixed, 6, 1}, {"emoji", emoji, 1, 9}, {"emoji, backwards", emoji, 9, 1}};
+    const struct { const char *name; QKeyCombination key; } keys[] = {
+        {"Left", Qt::Key_Left}, {"Right", Qt::Key_Right}, {"Shift+Left", Qt::ShiftModifier | Qt::Key_Left},
+        {"Shift+Right", Qt::ShiftModifier | Qt::Key_Right}, {"Ctrl+Left", Qt::ControlModifier | Qt::Key_Left},
+        {"Ctrl+Right", Qt::ControlModifier | Qt::Key_Right}};
+    for (const auto &selection : selections)
+        for (const auto &key : keys)
+            QTest::addRow("%s, %s", selection.name, key.name)
+                << selection.text << selection.anchor << selection.cursor << key.key;
+}
+
+void TestFieldParity::arrowsWithSelectionAsToolkitField()
+{
+    QFETCH(QString, text);
+    QFETCH(int, anchor);
+    QFETCH(int, cursor);
+    QFETCH(QKeyCombination, key);
+    Stage<TEdit> ours;
+    Stage<QLineEdit> toolkits;
+    const auto press = [&](auto &field) {
+        field.setText(text);
+        field.setSelection(anchor, cursor - anchor);
+        QTest::keyClick(&field, key.key(), key.keyboardModifiers());
+        return std::tuple(field.cursorPosition(), field.selectionStart(), field.selectedText());
+    };
+    QCOMPARE(press(ours.field), press(toolkits.field));
+}
+
+// A drag from a point of the line to well below or above it, or to just
+// beside it, in a line of either direction.
+void TestFieldParity::dragsOutOfTheLineAsToolkitField_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("x");
+    QTest::addColumn<int>("dy");
+    const struct { const char *name; QString text; } texts[] = {
+        {"Latin", QStringLiteral("Hello world")}, {"right to left", QStringLiteral("שלום עולם")},
+        {"Latin inside right to left", QStringLiteral("שלום abc עולם")}, {"right to left inside Latin", QStringLiteral("abc שלום def")}};
+    for (const auto &text : texts)
+        for (int x : {8, 30, 60, 200})
+            for (int dy : {30, -30, 8})
+                QTest::addRow("%s, from %d, %d px down", text.name, x, dy) << text.text << x << dy;
+}
+
+void TestFieldParity::dragsOutOfTheLineAsToolkitField()
+{
+    QFETCH(QString, text);
+    QFETCH(int, x);
+    QFETCH(int, dy);
+    Stage<TEdit> ours;
+    Stage<QLineEdit> toolkits;
+    const auto drag = [&](auto &field) {
+        field.setText(text);
+        field.repaint();
+        const int y = field.height() / 2;
+        QTest::mousePress(&field, Qt::LeftButton, {}, QPoint(x, y));
+        QMouseEvent move(QEvent::MouseMove, QPointF(x, y + dy), field.mapToGlobal(QPointF(x, y + dy)), Qt::NoButton,
+                         Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&field, &move);
+        QTest::mouseRelease(&field, Qt::LeftButton, {}, QPoint(x, y + dy));
+        return std::tuple(field.cursorPosition(), field.selectionStart(), field.selectedText());
+    };
+    QCOMPARE(drag(ours.field), drag(toolkits.field));
 }
 
 // The first letter that runs right to left typed into a long text changes how

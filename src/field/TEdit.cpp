@@ -255,6 +255,12 @@ void TEdit::perform(FieldAction action)
     // The arrows go the way the text runs.
     const bool reversed = editing_.direction() == Qt::RightToLeft;
     const auto characterStep = [&](FieldEditing &editing, bool right, bool mark) {
+        // A selection ends at its start for Left and at its end for Right,
+        // whichever way the text runs, as the desktop's fields end it.
+        if (!mark && editing.hasSelection() && arrowEndsSelection()) {
+            editing.moveCursor(right ? editing.selectionEnd() : editing.selectionStart());
+            return;
+        }
         const int cursor = editing.cursor();
         editing.moveCursor(right != reversed ? editing.nextCharacter(cursor) : editing.previousCharacter(cursor), mark);
     };
@@ -668,13 +674,13 @@ void TEdit::mouseMoveEvent(QMouseEvent *event)
     if (!(event->buttons() & Qt::LeftButton))
         return;
     const QPoint at = event->position().toPoint();
-    // Dragged well below the line selects to its end, well above to its start.
+    // Dragged well below the line selects to the text's end, well above to
+    // its start, whichever way the text runs, as the desktop's fields do.
     const int threshold = QGuiApplication::styleHints()->mouseQuickSelectionThreshold();
     const bool towardsEnd = at.y() > pressedAt_.y() + threshold, towardsStart = at.y() + threshold < pressedAt_.y();
-    const bool reversed = editing_.direction() == Qt::RightToLeft;
     edit([&](FieldEditing &editing) {
         if (threshold > 0 && (towardsEnd || towardsStart))
-            editing.moveCursor(towardsEnd != reversed ? editing.text().size() : 0, true);
+            editing.moveCursor(towardsEnd ? editing.text().size() : 0, true);
         else
             editing.moveCursor(textPositionAt(at.x()), true);
     });
