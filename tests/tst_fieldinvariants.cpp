@@ -4,8 +4,9 @@
 // of awkward unit (lone surrogate halves, joiners, right-to-left and
 // override characters, tabs, the object replacement character, controls).
 // After every step the text stays within the maximum, and the cursor and
-// the selection inside it, between whole characters; what the input method
-// is told agrees. A failure prints its seed and the shortest list of steps
+// the selection inside it, between whole characters (but for the cursor
+// where text just put in ends, which may join the character after it); what
+// the input method is told agrees. A failure prints its seed and the shortest list of steps
 // that still fails; FIELD_INVARIANTS_SEED and FIELD_INVARIANTS_STEPS replay
 // one session or run a long soak.
 #include "ShownText.h"
@@ -181,15 +182,37 @@ bool betweenCharacters(const QString &text, int position)
            || nextCharacter(text, previousCharacter(text, position)) == position;
 }
 
+// Where the cursor may stand inside a character: where text that a step
+// put in ends, for as long as neither the text nor the cursor changes.
+struct TypedEnd
+{
+    QString text;
+    int cursor = -1;
+
+    void note(const TEdit &field, const Step &step, const QString &textBefore)
+    {
+        const bool putIn = step.kind == Kind::Type || step.kind == Kind::Commit || step.kind == Kind::Long
+                           || (step.kind == Kind::Key && (step.key == Qt::Key_V || step.key == Qt::Key_Y));
+        if (putIn && field.text() != textBefore && !field.hasSelectedText())
+            *this = {field.text(), field.cursorPosition()};
+        else if (field.text() != text || field.cursorPosition() != cursor)
+            *this = {};
+    }
+    bool at(const TEdit &field) const
+    {
+        return cursor >= 0 && field.cursorPosition() == cursor && !field.hasSelectedText() && field.text() == text;
+    }
+};
+
 // What is wrong with the field now; empty if nothing.
-QString broken(TEdit &field)
+QString broken(TEdit &field, const TypedEnd &typedEnd)
 {
     const QString text = field.text();
     const int length = int(text.size());
     if (length > field.maxLength())
         return QStringLiteral("%1 units, past the maximum").arg(length);
     const int cursor = field.cursorPosition();
-    if (cursor < 0 || cursor > length || !betweenCharacters(text, cursor))
+    if (cursor < 0 || cursor > length || (!betweenCharacters(text, cursor) && !typedEnd.at(field)))
         return QStringLiteral("the cursor at %1 of %2 units, not between whole characters").arg(cursor).arg(length);
     if (field.hasSelectedText()) {
         const int start = field.selectionStart(), end = field.selectionEnd();
@@ -234,9 +257,12 @@ QString failure(const QList<Step> &steps, qsizetype *failedAt = nullptr)
     if (!QTest::qWaitForWindowExposed(&window))
         return QStringLiteral("the window was not shown");
     QApplication::clipboard()->setText(QStringLiteral("Ж\u0301👍🏽"));
+    TypedEnd typedEnd;
     for (qsizetype i = 0; i < steps.size(); ++i) {
+        const QString before = field.text();
         perform(field, steps[i]);
-        const QString wrong = broken(field);
+        typedEnd.note(field, steps[i], before);
+        const QString wrong = broken(field, typedEnd);
         if (!wrong.isEmpty()) {
             if (failedAt)
                 *failedAt = i;

@@ -399,7 +399,8 @@ const KnownDifference *knownDifference(const Action &action, QLineEdit &toolkits
 void startAfresh(Stage<TEdit> &ours, Stage<QLineEdit> &toolkits)
 {
     const QString text = ours.field.text();
-    const int cursor = ours.field.cursorPosition();
+    // Typing can leave our cursor inside a character; set anew, it goes to the character's start.
+    const int cursor = wholeCharacterStart(text, ours.field.cursorPosition());
     const int start = ours.field.selectionStart(), length = int(ours.field.selectedText().size());
     const auto restage = [&](auto &stage) {
         // From the line's start, so that both views scroll alike.

@@ -135,7 +135,8 @@ void FieldEditing::setText(const QString &text)
 void FieldEditing::moveCursor(qsizetype position, bool mark)
 {
     const int to = clampToText(position);
-    const int anchor = mark ? anchor_ : to;
+    // An anchor left inside a character by typing takes in all of it.
+    const int anchor = !mark ? to : to < anchor_ ? characterEndAtOrAfter(anchor_) : clampToText(anchor_);
     if (mark || hasSelection())
         ++change_.selectionChanges;
     if (to != cursor_ || anchor != anchor_)
@@ -337,9 +338,10 @@ void FieldEditing::insertAt(int position, const QString &text, Kind kind)
     historyUnits_ += text.size();
     text_.insert(position, text);
     change_.replacements.push_back({position, QString(), text});
-    // What comes in may join the character after it: the cursor goes after the whole of it.
-    int end = position + int(text.size());
-    end = characterEndAtOrAfter(end);
+    // The cursor stays where what came in ends, though it now joins the
+    // character after it (a joiner before an emoji), so that what is typed
+    // next goes there too, as in the desktop's fields.
+    const int end = position + int(text.size());
     setCursorAndAnchor(end, end);
     finishStep(step, kind);
     noteEdit();
@@ -500,7 +502,8 @@ void FieldEditing::undo()
     const Step &step = steps_[--done_];
     for (auto record = step.records.rbegin(); record != step.records.rend(); ++record)
         applyRecord(*record, false);
-    setCursorAndAnchor(step.cursorBefore, step.anchorBefore);
+    // Where typing had left the cursor inside a character, it goes to the character's start.
+    setCursorAndAnchor(clampToText(step.cursorBefore), clampToText(step.anchorBefore));
     noteEdit();
     // Typing where the typing before it ended goes on that step, as if what
     // was undone had never been; unless a move ended what was undone, which
