@@ -51,6 +51,7 @@ private slots:
     void undoSteps_data();
     void undoSteps();
     void undoGivesBackTheSelection();
+    void undoGivesBackWhatWentToTheEndSelected();
     void longPasteIsOneStep();
     void typingGoesOnWhereTheTypedTextEnds_data();
     void typingGoesOnWhereTheTypedTextEnds();
@@ -86,6 +87,15 @@ void TestFieldEditing::undoSteps_data()
     QTest::newRow("Backspace over a selection, then typing, is one step")
         << QList<Edit>{typed(QStringLiteral("абвгд")), moved(1), moved(4, true), &FieldEditing::backspace, typed(QStringLiteral("x"))}
         << QStringLiteral("аxд") << QStringList{QStringLiteral("абвгд"), QStringLiteral("")};
+    QTest::newRow("deleting to the end, then typing, is one step")
+        << QList<Edit>{typed(QStringLiteral("абвг")), moved(1), &FieldEditing::deleteToEnd, typed(QStringLiteral("x"))}
+        << QStringLiteral("аx") << QStringList{QStringLiteral("абвг"), QStringLiteral("")};
+    QTest::newRow("deleting to the end at the end leaves the typing's step open")
+        << QList<Edit>{typed(QStringLiteral("аб")), &FieldEditing::deleteToEnd, typed(QStringLiteral("в"))}
+        << QStringLiteral("абв") << QStringList{QStringLiteral("")};
+    QTest::newRow("deleting the line, then typing, is one step")
+        << QList<Edit>{typed(QStringLiteral("аб")), moved(1), &FieldEditing::deleteLine, typed(QStringLiteral("в"))}
+        << QStringLiteral("в") << QStringList{QStringLiteral("аб"), QStringLiteral("")};
     QTest::newRow("a paste is a step of its own")
         << QList<Edit>{typed(QStringLiteral("аб")), [](FieldEditing &e) { e.paste(QStringLiteral("ВГ")); }, typed(QStringLiteral("д"))} << QStringLiteral("абВГд")
         << QStringList{QStringLiteral("абВГ"), QStringLiteral("аб"), QStringLiteral("")};
@@ -141,6 +151,22 @@ void TestFieldEditing::undoGivesBackTheSelection()
     QCOMPARE(editing.text(), QStringLiteral("аxд"));
     QCOMPARE(editing.cursor(), 2);
     QVERIFY(!editing.hasSelection());
+}
+
+// What Ctrl+K and Ctrl+U take is given back selected, the cursor at the end.
+void TestFieldEditing::undoGivesBackWhatWentToTheEndSelected()
+{
+    for (const bool wholeLine : {false, true}) {
+        FieldEditing editing;
+        editing.insert(QStringLiteral("абвгд"));
+        editing.moveCursor(2);
+        wholeLine ? editing.deleteLine() : editing.deleteToEnd();
+        QCOMPARE(editing.text(), wholeLine ? QString() : QStringLiteral("аб"));
+        editing.undo();
+        QCOMPARE(editing.selectionStart(), wholeLine ? 0 : 2);
+        QCOMPARE(editing.selectionEnd(), 5);
+        QCOMPARE(editing.cursor(), 5);
+    }
 }
 
 void TestFieldEditing::longPasteIsOneStep()

@@ -458,12 +458,37 @@ void FieldEditing::deleteWord(int start, int end)
     finishStep(steps_[done_ - 1], Kind::Replacing);
 }
 
+// What goes is taken as a selection, as the desktop's fields take it: told
+// of as selected, joined by what is typed straight after, and given back
+// selected by an undo, the cursor at the end.
 void FieldEditing::deleteToEnd()
 {
+    if (text_.isEmpty())
+        return;
+    // At the end nothing goes but the selection, and typing goes on the same step.
+    if (cursor_ == length()) {
+        if (hasSelection()) {
+            closeStep();
+            anchor_ = cursor_;
+        }
+        ++change_.selectionChanges;
+        return;
+    }
     closeStep();
-    change_.selectionChanges += int(hasSelection());
-    anchor_ = cursor_;
-    removeRange(cursor_, length(), Kind::Closed);
+    change_.selectionChanges += 2;
+    const int start = clampToText(cursor_);
+    setCursorAndAnchor(length(), start);
+    removeRange(start, length(), Kind::Replacing);
+}
+
+void FieldEditing::deleteLine()
+{
+    if (text_.isEmpty())
+        return;
+    closeStep();
+    change_.selectionChanges += 1 + int(anchor_ != 0 || cursor_ != length());
+    setCursorAndAnchor(length(), 0);
+    removeRange(0, length(), Kind::Replacing);
 }
 
 void FieldEditing::replace(qsizetype start, qsizetype end, const QString &text)

@@ -92,7 +92,9 @@ public:
     void del();
     void deleteWordBackward();
     void deleteWordForward();
+    // From the cursor to the end, and all of the text.
     void deleteToEnd();
+    void deleteLine();
     void removeSelection();
     // Puts an outside editor's text in place of `start` .. `end`, as one
     // step: a screen reader editing the text.

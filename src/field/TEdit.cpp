@@ -287,7 +287,7 @@ void TEdit::perform(FieldAction action)
         case FieldAction::DeleteWordBackward: editing.deleteWordBackward(); break;
         case FieldAction::DeleteWordForward: editing.deleteWordForward(); break;
         case FieldAction::DeleteToEnd: editing.deleteToEnd(); break;
-        case FieldAction::DeleteLine: editing.replace(0, editing.text().size(), QString()); break;
+        case FieldAction::DeleteLine: editing.deleteLine(); break;
         case FieldAction::SelectAll: editing.selectAll(); break;
         case FieldAction::Undo: editing.undo(); break;
         case FieldAction::Redo: editing.redo(); break;

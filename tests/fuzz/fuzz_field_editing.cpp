@@ -125,7 +125,12 @@ bool apply(FieldEditing &editing, Reader &in, TypedEnd &typedEnd)
     case 3: editing.del(); break;
     case 4: editing.deleteWordBackward(); break;
     case 5: editing.deleteWordForward(); break;
-    case 6: editing.deleteToEnd(); break;
+    case 6:
+        if (in.byte() & 1)
+            editing.deleteToEnd();
+        else
+            editing.deleteLine();
+        break;
     case 7: editing.removeSelection(); break;
     case 8: {
         const qsizetype start = in.number(), end = in.number();
