@@ -71,14 +71,14 @@ void TEdit::edit(Edit &&change)
             editing_.setText(before);
             editing_.moveCursor(cursor);
         }
-        show(editing_.takeChange());
+        showChange(editing_.takeChange());
         throw;
     }
-    show(editing_.takeChange());
+    showChange(editing_.takeChange());
 }
 
 // Lays out and repaints what changed, and tells the listeners and screen readers.
-void TEdit::show(const FieldChange &change)
+void TEdit::showChange(const FieldChange &change)
 {
     if (change.preeditChanged || change.textChanged) {
         // The pre-edit text stands at the cursor: out of the line while the text changes.

@@ -112,7 +112,7 @@ private:
     // throws, puts the text back as it was, then lets the error go on.
     template <class Edit>
     void edit(Edit &&change);
-    void show(const FieldChange &change);
+    void showChange(const FieldChange &change);
     void perform(FieldAction action);
     void pasteFrom(bool selection);
     void resetInputMethod() const;
