@@ -4,7 +4,8 @@
 // do otherwise (a table of those differences, with the versions that have
 // them); and short texts drawn by both, compared pixel for pixel. A failure prints its seed and the shortest list
 // of actions that still fails; FIELD_PARITY_SEED and FIELD_PARITY_ACTIONS
-// replay one session or run a long soak.
+// replay one session or run a long soak. Run on the offscreen platform and
+// on a real X server, whose desktop keys differ (Windows's keys offscreen).
 #include "ShownText.h"
 #include "RandomSessions.h"
 #include "TEdit.h"
