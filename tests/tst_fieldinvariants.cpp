@@ -281,6 +281,8 @@ class TestFieldInvariants : public QObject
 private slots:
     void holdsUnderOutsideInput_data();
     void holdsUnderOutsideInput();
+    void clickLandsBetweenCharactersNearestThePoint_data();
+    void clickLandsBetweenCharactersNearestThePoint();
 };
 
 void TestFieldInvariants::holdsUnderOutsideInput_data()
@@ -310,6 +312,56 @@ void TestFieldInvariants::holdsUnderOutsideInput()
         report += "\n  " + step.describe();
     report += "\n  then: " + failure(shortest);
     QFAIL(qPrintable(report));
+}
+
+// Emoji that the fonts draw as several glyphs, where the toolkit's line
+// answers a point with a position inside the character: a click there lands
+// between whole characters, at the place nearest the point.
+void TestFieldInvariants::clickLandsBetweenCharactersNearestThePoint_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("a woman shrugging between flags") << QStringLiteral("🇷🇺🤷‍♀️🇷Да");
+    QTest::newRow("people with skin tones, a flag after each")
+        << QStringLiteral("👩🏽‍⚕️🇷🇺👨🏻‍🦰🇷🇺🧑🏿‍🤝‍🧑🏻🇷🇺 ж");
+    QTest::newRow("keycaps and symbols") << QStringLiteral("1️⃣#️⃣☝🏻⚕️ab");
+}
+
+void TestFieldInvariants::clickLandsBetweenCharactersNearestThePoint()
+{
+    QFETCH(QString, text);
+    QWidget window;
+    window.setFont(TForm::defaultFont());
+    window.resize(409, 120);
+    TEdit field(&window);
+    field.setGeometry(16, 80, 377, 21);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    field.setText(text);
+    field.repaint();
+    // Where the cursor is drawn: in the middle of the rectangle the input method is told.
+    const auto xOf = [&](int position) {
+        const QRect rect = field.cursorRectAt(position);
+        return (rect.left() + rect.right() + 1) / 2;
+    };
+    QList<int> boundaries = {0};
+    while (boundaries.last() < text.size())
+        boundaries << nextCharacter(text, boundaries.last());
+    int strayAnswers = 0; // where the line's own answer is inside a character, or farther
+    for (int x = 0; x < xOf(int(text.size())) + 4; ++x) {
+        const QPoint point(x, field.height() / 2);
+        int nearest = 0;
+        for (int boundary : boundaries)
+            nearest = std::abs(xOf(boundary) - x) < std::abs(xOf(nearest) - x) ? boundary : nearest;
+        const int answer = field.cursorPositionAt(point);
+        strayAnswers += int(!boundaries.contains(answer) || std::abs(xOf(answer) - x) > std::abs(xOf(nearest) - x) + 1);
+        QTest::mouseClick(&field, Qt::LeftButton, {}, point);
+        const int cursor = field.cursorPosition();
+        // Within a pixel: the places are drawn at whole pixels, found at 64ths of one.
+        QVERIFY2(boundaries.contains(cursor) && std::abs(xOf(cursor) - x) <= std::abs(xOf(nearest) - x) + 1,
+                 qPrintable(QStringLiteral("x %1: %2, where %3 is nearer").arg(x).arg(cursor).arg(nearest)));
+    }
+    // The texts hold such characters, or the test shows nothing.
+    QVERIFY(strayAnswers > 0);
 }
 
 QTEST_MAIN(TestFieldInvariants)

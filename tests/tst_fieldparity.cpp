@@ -340,6 +340,34 @@ bool everyVersion()
     return true;
 }
 
+// Whether the toolkit's line answers `point` with the place between whole
+// characters nearest it, within a pixel, as ours shows the same line.
+bool answersNearest(QLineEdit &toolkits, TEdit &ours, QPoint point)
+{
+    const QString text = ours.text();
+    const auto xOf = [&](int position) {
+        const QRect rect = ours.cursorRectAt(position);
+        return (rect.left() + rect.right() + 1) / 2;
+    };
+    const int answer = toolkits.cursorPositionAt(point);
+    if (insideCharacter(text, answer))
+        return false;
+    const int distance = std::abs(xOf(answer) - point.x());
+    for (int boundary = 0;; boundary = nextCharacter(text, boundary)) {
+        if (std::abs(xOf(boundary) - point.x()) + 1 < distance)
+            return false;
+        if (boundary == text.size())
+            return true;
+    }
+}
+
+// How things stood before an action, when both fields agreed.
+struct Before
+{
+    bool selected = false;      // the toolkit's field had a selection
+    bool pointsAstray = false;  // its line answers a point of the click or drag with another place than the nearest
+};
+
 // Where the toolkit's field is known to do otherwise than ours, and on which
 // of its versions. Where one shows, both fields start afresh from our
 // field's text and selection, and the session goes on.
@@ -347,22 +375,22 @@ struct KnownDifference
 {
     const char *what;
     bool (*onThisVersion)();
-    // Whether it shows in what the action did to the toolkit's field, which
-    // had a selection before it or not.
-    bool (*shows)(const Action &action, QLineEdit &toolkits, bool selectedBefore);
+    // Whether it shows in what the action did to the toolkit's field, given
+    // how things stood before it.
+    bool (*shows)(const Action &action, QLineEdit &toolkits, const Before &before);
 };
 
 const KnownDifference knownDifferences[] = {
     {"before Qt 6.8, Ctrl+Backspace and Ctrl+Delete with a selection stretch it by a word, then delete it",
      beforeQt68,
-     [](const Action &action, QLineEdit &, bool selectedBefore) {
-         return selectedBefore
+     [](const Action &action, QLineEdit &, const Before &before) {
+         return before.selected
                 && isKey(action, {Qt::ControlModifier | Qt::Key_Backspace, Qt::ControlModifier | Qt::Key_Delete});
      }},
     {"the toolkit's cursor or anchor can come to rest inside a character: a word step onto a mark after a "
      "space, an input method's text committed into a character",
      everyVersion,
-     [](const Action &, QLineEdit &toolkits, bool) {
+     [](const Action &, QLineEdit &toolkits, const Before &) {
          const QString text = toolkits.text();
          return insideCharacter(text, toolkits.cursorPosition())
                 || (toolkits.hasSelectedText()
@@ -371,26 +399,30 @@ const KnownDifference knownDifferences[] = {
      }},
     {"after a redo the toolkit's cursor stands where the step after it would start, at times past the text's end",
      everyVersion,
-     [](const Action &action, QLineEdit &, bool) {
+     [](const Action &action, QLineEdit &, const Before &) {
          return isKey(action, {Qt::ControlModifier | Qt::Key_Y, Qt::ControlModifier | Qt::ShiftModifier | Qt::Key_Z});
      }},
     {"an input method's text committed between the halves of a surrogate pair splits it in the toolkit's field",
      everyVersion,
-     [](const Action &action, QLineEdit &toolkits, bool) {
+     [](const Action &action, QLineEdit &toolkits, const Before &) {
          const QString text = toolkits.text();
          return action.gesture == Gesture::Commit && !QStringView(text).isValidUtf16();
      }},
     {"an input method's replacement that reaches past the text's end leaves the toolkit's field with a selection",
      everyVersion,
-     [](const Action &action, QLineEdit &toolkits, bool) {
+     [](const Action &action, QLineEdit &toolkits, const Before &) {
          return action.gesture == Gesture::Commit && action.replaceLength > 0 && toolkits.hasSelectedText();
      }},
+    {"over a character the fonts draw as several glyphs, a click or a drag puts the toolkit's cursor where its "
+     "line answers the point, inside the character or past it; ours goes to the place nearest the point",
+     everyVersion,
+     [](const Action &, QLineEdit &, const Before &before) { return before.pointsAstray; }},
 };
 
-const KnownDifference *knownDifference(const Action &action, QLineEdit &toolkits, bool selectedBefore)
+const KnownDifference *knownDifference(const Action &action, QLineEdit &toolkits, const Before &before)
 {
     for (const KnownDifference &difference : knownDifferences)
-        if (difference.onThisVersion() && difference.shows(action, toolkits, selectedBefore))
+        if (difference.onThisVersion() && difference.shows(action, toolkits, before))
             return &difference;
     return nullptr;
 }
@@ -435,12 +467,19 @@ QString difference(const QList<Action> &actions, qsizetype *failedAt = nullptr)
     for (qsizetype i = 0; i < actions.size(); ++i) {
         if (actions[i].gesture == Gesture::Copied)
             QApplication::clipboard()->setText(actions[i].text);
-        const bool selectedBefore = toolkits.field.hasSelectedText();
+        Before before;
+        before.selected = toolkits.field.hasSelectedText();
+        if (actions[i].gesture == Gesture::Click || actions[i].gesture == Gesture::Drag) {
+            const int y = toolkits.field.height() / 2;
+            before.pointsAstray = !answersNearest(toolkits.field, ours.field, QPoint(actions[i].x, y))
+                                  || (actions[i].gesture == Gesture::Drag
+                                      && !answersNearest(toolkits.field, ours.field, QPoint(actions[i].toX, y)));
+        }
         perform(ours.field, actions[i]);
         perform(toolkits.field, actions[i]);
         QList<bool> astray = astrayPositions(toolkits.field);
         QString mine = describe(ours, astray), theirs = describe(toolkits, astray);
-        if (mine != theirs && knownDifference(actions[i], toolkits.field, selectedBefore)) {
+        if (mine != theirs && knownDifference(actions[i], toolkits.field, before)) {
             startAfresh(ours, toolkits);
             astray = astrayPositions(toolkits.field);
             mine = describe(ours, astray);

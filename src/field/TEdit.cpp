@@ -2,6 +2,7 @@
 #include "TEdit.h"
 
 #include "FieldKeys.h"
+#include "ShownText.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -498,6 +499,33 @@ int TEdit::textPositionAt(int x) const
     return std::clamp(onLine, 0, int(editing_.text().size()));
 }
 
+// Where a click at `x` puts the cursor: between the whole characters
+// nearest the point. The line answers as the toolkit's does, which over a
+// character the fonts draw as several glyphs can be a place inside it, or
+// past it, as far as the end of the run it stands in: from there the
+// cursor goes on to each place beside it that is nearer the point. Where
+// some of the line runs right to left, the places beside each other in the
+// text need not stand so on the line, and the line's answer stands.
+int TEdit::clickedPosition(int x) const
+{
+    int nearest = wholeCharacterStart(editing_.text(), textPositionAt(x));
+    if (layout_.holdsRightToLeft())
+        return nearest;
+    const qreal onLine = x - lineOrigin().x();
+    const auto distance = [&](int position) { return std::abs(layout_.cursorToX(linePosition(position)) - onLine); };
+    for (bool moved = true; moved;) {
+        moved = false;
+        for (const int beside : {editing_.previousCharacter(nearest), editing_.nextCharacter(nearest)}) {
+            if (beside != nearest && distance(beside) < distance(nearest)) {
+                nearest = beside;
+                moved = true;
+                break;
+            }
+        }
+    }
+    return nearest;
+}
+
 int TEdit::cursorPositionAt(const QPoint &point) const
 {
     return textPositionAt(point.x());
@@ -665,7 +693,7 @@ void TEdit::mousePressEvent(QMouseEvent *event)
         if (tripleClick)
             editing.selectAll();
         else
-            editing.moveCursor(textPositionAt(at.x()), event->modifiers() & Qt::ShiftModifier);
+            editing.moveCursor(clickedPosition(at.x()), event->modifiers() & Qt::ShiftModifier);
     });
 }
 
@@ -682,7 +710,7 @@ void TEdit::mouseMoveEvent(QMouseEvent *event)
         if (threshold > 0 && (towardsEnd || towardsStart))
             editing.moveCursor(towardsEnd ? editing.text().size() : 0, true);
         else
-            editing.moveCursor(textPositionAt(at.x()), true);
+            editing.moveCursor(clickedPosition(at.x()), true);
     });
 }
 
