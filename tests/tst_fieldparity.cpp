@@ -585,6 +585,9 @@ void TestFieldParity::drawsAsToolkitField_data()
     QTest::newRow("Cyrillic") << QStringLiteral("Привет, мир") << 0 << 0 << -1 << true;
     QTest::newRow("Cyrillic selected") << QStringLiteral("Привет, мир") << 2 << 5 << -1 << true;
     QTest::newRow("right to left") << QStringLiteral("שלום עולם") << 0 << 0 << -1 << true;
+    // Its last glyph reaches past its advance, and the line is cut in pieces.
+    QTest::newRow("right to left, a Cyrillic letter last")
+        << QStringLiteral(", ") + textOfKind("Arabic", 300).left(69) + QStringLiteral("а") << 0 << 0 << -1 << true;
     QTest::newRow("mixed directions") << QStringLiteral("abc שלום 123 def") << 1 << 8 << -1 << true;
     QTest::newRow("marks") << QStringLiteral("e\u0301t\u00E9 ё й\u0306") << 0 << 0 << -1 << true;
     QTest::newRow("emoji") << QStringLiteral("👍🏽🇷🇺👨‍👩‍👧") << 0 << 0 << -1 << true;
