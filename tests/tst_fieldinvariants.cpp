@@ -245,17 +245,29 @@ QString broken(TEdit &field, const TypedEnd &typedEnd)
     return {};
 }
 
+// A field in a window of its own, as the program's main window holds it.
+struct FieldWindow
+{
+    FieldWindow()
+    {
+        window.setFont(TForm::defaultFont());
+        window.resize(409, 120);
+        field.setGeometry(16, 80, 377, 21);
+        window.show();
+        exposed = QTest::qWaitForWindowExposed(&window);
+    }
+    QWidget window;
+    TEdit field{&window};
+    bool exposed = false;
+};
+
 // Runs the steps on a field of its own; what broke, and after which step.
 QString failure(const QList<Step> &steps, qsizetype *failedAt = nullptr)
 {
-    QWidget window;
-    window.setFont(TForm::defaultFont());
-    window.resize(409, 120);
-    TEdit field(&window);
-    field.setGeometry(16, 80, 377, 21);
-    window.show();
-    if (!QTest::qWaitForWindowExposed(&window))
+    FieldWindow shown;
+    if (!shown.exposed)
         return QStringLiteral("the window was not shown");
+    TEdit &field = shown.field;
     QApplication::clipboard()->setText(QStringLiteral("Ж\u0301👍🏽"));
     TypedEnd typedEnd;
     for (qsizetype i = 0; i < steps.size(); ++i) {
@@ -329,13 +341,9 @@ void TestFieldInvariants::clickLandsBetweenCharactersNearestThePoint_data()
 void TestFieldInvariants::clickLandsBetweenCharactersNearestThePoint()
 {
     QFETCH(QString, text);
-    QWidget window;
-    window.setFont(TForm::defaultFont());
-    window.resize(409, 120);
-    TEdit field(&window);
-    field.setGeometry(16, 80, 377, 21);
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    FieldWindow shown;
+    QVERIFY(shown.exposed);
+    TEdit &field = shown.field;
     field.setText(text);
     field.repaint();
     // Where the cursor is drawn: in the middle of the rectangle the input method is told.
