@@ -96,6 +96,14 @@ void TestFieldEditing::undoSteps_data()
     QTest::newRow("deleting the line, then typing, is one step")
         << QList<Edit>{typed(QStringLiteral("аб")), moved(1), &FieldEditing::deleteLine, typed(QStringLiteral("в"))}
         << QStringLiteral("в") << QStringList{QStringLiteral("аб"), QStringLiteral("")};
+    QTest::newRow("a selection taken out, undone and redone, is joined by typing")
+        << QList<Edit>{typed(QStringLiteral("абвгд")), moved(1), moved(4, true), &FieldEditing::backspace,
+                       &FieldEditing::undo, &FieldEditing::redo, typed(QStringLiteral("x"))}
+        << QStringLiteral("аxд") << QStringList{QStringLiteral("абвгд"), QStringLiteral("")};
+    QTest::newRow("the line deleted, undone and redone, is joined by typing")
+        << QList<Edit>{typed(QStringLiteral("аб")), &FieldEditing::deleteLine, &FieldEditing::undo,
+                       &FieldEditing::redo, typed(QStringLiteral("в"))}
+        << QStringLiteral("в") << QStringList{QStringLiteral("аб"), QStringLiteral("")};
     QTest::newRow("a paste is a step of its own")
         << QList<Edit>{typed(QStringLiteral("аб")), [](FieldEditing &e) { e.paste(QStringLiteral("ВГ")); }, typed(QStringLiteral("д"))} << QStringLiteral("абВГд")
         << QStringList{QStringLiteral("абВГ"), QStringLiteral("аб"), QStringLiteral("")};

@@ -552,10 +552,12 @@ void FieldEditing::redo()
         applyRecord(record, true);
     setCursorAndAnchor(step.cursorAfter, step.anchorAfter);
     noteEdit();
-    // Typing redone goes on as it went before it was undone.
+    // Typing redone goes on as it went before it was undone, and so does
+    // what is typed after text taken out as a selection.
     const Record &last = step.records.back();
-    open_ = step.kind == Kind::Typing && !step.sealed && last.inserted && !hasSelection()
-            && last.position + last.text.size() == cursor_;
+    open_ = !step.sealed && !hasSelection()
+            && ((step.kind == Kind::Typing && last.inserted && last.position + last.text.size() == cursor_)
+                || (step.kind == Kind::Replacing && !last.inserted && last.position == cursor_));
 }
 
 void FieldEditing::setPreedit(const Preedit &preedit)
