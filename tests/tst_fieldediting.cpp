@@ -51,7 +51,12 @@ private slots:
     void undoSteps_data();
     void undoSteps();
     void undoGivesBackTheSelection();
+    void undoGivesBackWhatWentToTheEndSelected();
     void longPasteIsOneStep();
+    void typingGoesOnWhereTheTypedTextEnds_data();
+    void typingGoesOnWhereTheTypedTextEnds();
+    void selectingFromTheTypedEndTakesWholeCharacters_data();
+    void selectingFromTheTypedEndTakesWholeCharacters();
     void historyKeepsTheNewestSteps_data();
     void historyKeepsTheNewestSteps();
 };
@@ -82,6 +87,23 @@ void TestFieldEditing::undoSteps_data()
     QTest::newRow("Backspace over a selection, then typing, is one step")
         << QList<Edit>{typed(QStringLiteral("абвгд")), moved(1), moved(4, true), &FieldEditing::backspace, typed(QStringLiteral("x"))}
         << QStringLiteral("аxд") << QStringList{QStringLiteral("абвгд"), QStringLiteral("")};
+    QTest::newRow("deleting to the end, then typing, is one step")
+        << QList<Edit>{typed(QStringLiteral("абвг")), moved(1), &FieldEditing::deleteToEnd, typed(QStringLiteral("x"))}
+        << QStringLiteral("аx") << QStringList{QStringLiteral("абвг"), QStringLiteral("")};
+    QTest::newRow("deleting to the end at the end leaves the typing's step open")
+        << QList<Edit>{typed(QStringLiteral("аб")), &FieldEditing::deleteToEnd, typed(QStringLiteral("в"))}
+        << QStringLiteral("абв") << QStringList{QStringLiteral("")};
+    QTest::newRow("deleting the line, then typing, is one step")
+        << QList<Edit>{typed(QStringLiteral("аб")), moved(1), &FieldEditing::deleteLine, typed(QStringLiteral("в"))}
+        << QStringLiteral("в") << QStringList{QStringLiteral("аб"), QStringLiteral("")};
+    QTest::newRow("a selection taken out, undone and redone, is joined by typing")
+        << QList<Edit>{typed(QStringLiteral("абвгд")), moved(1), moved(4, true), &FieldEditing::backspace,
+                       &FieldEditing::undo, &FieldEditing::redo, typed(QStringLiteral("x"))}
+        << QStringLiteral("аxд") << QStringList{QStringLiteral("абвгд"), QStringLiteral("")};
+    QTest::newRow("the line deleted, undone and redone, is joined by typing")
+        << QList<Edit>{typed(QStringLiteral("аб")), &FieldEditing::deleteLine, &FieldEditing::undo,
+                       &FieldEditing::redo, typed(QStringLiteral("в"))}
+        << QStringLiteral("в") << QStringList{QStringLiteral("аб"), QStringLiteral("")};
     QTest::newRow("a paste is a step of its own")
         << QList<Edit>{typed(QStringLiteral("аб")), [](FieldEditing &e) { e.paste(QStringLiteral("ВГ")); }, typed(QStringLiteral("д"))} << QStringLiteral("абВГд")
         << QStringList{QStringLiteral("абВГ"), QStringLiteral("аб"), QStringLiteral("")};
@@ -139,6 +161,22 @@ void TestFieldEditing::undoGivesBackTheSelection()
     QVERIFY(!editing.hasSelection());
 }
 
+// What Ctrl+K and Ctrl+U take is given back selected, the cursor at the end.
+void TestFieldEditing::undoGivesBackWhatWentToTheEndSelected()
+{
+    for (const bool wholeLine : {false, true}) {
+        FieldEditing editing;
+        editing.insert(QStringLiteral("абвгд"));
+        editing.moveCursor(2);
+        wholeLine ? editing.deleteLine() : editing.deleteToEnd();
+        QCOMPARE(editing.text(), wholeLine ? QString() : QStringLiteral("аб"));
+        editing.undo();
+        QCOMPARE(editing.selectionStart(), wholeLine ? 0 : 2);
+        QCOMPARE(editing.selectionEnd(), 5);
+        QCOMPARE(editing.cursor(), 5);
+    }
+}
+
 void TestFieldEditing::longPasteIsOneStep()
 {
     FieldEditing editing;
@@ -150,6 +188,82 @@ void TestFieldEditing::longPasteIsOneStep()
     QVERIFY(editing.text().isEmpty());
     editing.redo();
     QCOMPARE(editing.text(), letters);
+}
+
+// Typed one character at a time in front of `after`, where what is typed
+// comes to join the character after it.
+void TestFieldEditing::typingGoesOnWhereTheTypedTextEnds_data()
+{
+    QTest::addColumn<QString>("after");
+    QTest::addColumn<QStringList>("keys");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("cursor");
+    QTest::newRow("an emoji of a joiner in front of another emoji")
+        << QStringLiteral("👍") << QStringList{QStringLiteral("🏳"), QStringLiteral("\uFE0F"), QStringLiteral("\u200D"), QStringLiteral("🌈")}
+        << QStringLiteral("🏳️‍🌈👍") << 6;
+    QTest::newRow("a joiner alone in front of an emoji")
+        << QStringLiteral("👍") << QStringList{QStringLiteral("🏳"), QStringLiteral("\u200D")} << QStringLiteral("🏳\u200D👍") << 3;
+    QTest::newRow("a flag's letter in front of another, then a letter")
+        << QStringLiteral("🇺") << QStringList{QStringLiteral("🇷"), QStringLiteral("x")} << QStringLiteral("🇷x🇺") << 3;
+    QTest::newRow("a Hangul consonant in front of a vowel, then another")
+        << QStringLiteral("\u1161") << QStringList{QStringLiteral("\u1100"), QStringLiteral("\u1102")}
+        << QStringLiteral("\u1100\u1102\u1161") << 2;
+}
+
+void TestFieldEditing::typingGoesOnWhereTheTypedTextEnds()
+{
+    QFETCH(QString, after);
+    QFETCH(QStringList, keys);
+    QFETCH(QString, text);
+    QFETCH(int, cursor);
+    FieldEditing editing;
+    editing.insert(after);
+    editing.moveCursor(0);
+    int typedEnd = 0;
+    for (const QString &key : keys) {
+        editing.insert(key);
+        typedEnd += int(key.size());
+        QCOMPARE(editing.cursor(), typedEnd);
+        QCOMPARE(editing.anchor(), typedEnd);
+    }
+    QCOMPARE(editing.text(), text);
+    QCOMPARE(editing.cursor(), cursor);
+    // Undone, all goes; redone, the cursor is back where the typing ended.
+    editing.undo();
+    QCOMPARE(editing.text(), after);
+    QCOMPARE(editing.cursor(), 0);
+    editing.redo();
+    QCOMPARE(editing.text(), text);
+    QCOMPARE(editing.cursor(), cursor);
+}
+
+// A joiner typed in front of an emoji leaves the cursor inside the joined
+// character; a selection made from there takes in all of that character.
+void TestFieldEditing::selectingFromTheTypedEndTakesWholeCharacters_data()
+{
+    QTest::addColumn<bool>("forward");
+    QTest::addColumn<int>("start");
+    QTest::addColumn<int>("end");
+    QTest::newRow("forward") << true << 0 << 6;
+    QTest::newRow("backward") << false << 0 << 6;
+}
+
+void TestFieldEditing::selectingFromTheTypedEndTakesWholeCharacters()
+{
+    QFETCH(bool, forward);
+    QFETCH(int, start);
+    QFETCH(int, end);
+    FieldEditing editing;
+    editing.insert(QStringLiteral("👍"));
+    editing.moveCursor(0);
+    editing.insert(QStringLiteral("🏳\uFE0F"));
+    editing.insert(QStringLiteral("\u200D"));
+    QCOMPARE(editing.cursor(), 4);
+    const int cursor = editing.cursor();
+    editing.moveCursor(forward ? editing.nextCharacter(cursor) : editing.previousCharacter(cursor), true);
+    QCOMPARE(editing.selectionStart(), start);
+    QCOMPARE(editing.selectionEnd(), end);
+    QCOMPARE(editing.selectedText(), editing.text());
 }
 
 void TestFieldEditing::historyKeepsTheNewestSteps_data()

@@ -4,8 +4,9 @@
 // of awkward unit (lone surrogate halves, joiners, right-to-left and
 // override characters, tabs, the object replacement character, controls).
 // After every step the text stays within the maximum, and the cursor and
-// the selection inside it, between whole characters; what the input method
-// is told agrees. A failure prints its seed and the shortest list of steps
+// the selection inside it, between whole characters (but for the cursor
+// where text just put in ends, which may join the character after it); what
+// the input method is told agrees. A failure prints its seed and the shortest list of steps
 // that still fails; FIELD_INVARIANTS_SEED and FIELD_INVARIANTS_STEPS replay
 // one session or run a long soak.
 #include "ShownText.h"
@@ -181,15 +182,37 @@ bool betweenCharacters(const QString &text, int position)
            || nextCharacter(text, previousCharacter(text, position)) == position;
 }
 
+// Where the cursor may stand inside a character: where text that a step
+// put in ends, for as long as neither the text nor the cursor changes.
+struct TypedEnd
+{
+    QString text;
+    int cursor = -1;
+
+    void note(const TEdit &field, const Step &step, const QString &textBefore)
+    {
+        const bool putIn = step.kind == Kind::Type || step.kind == Kind::Commit || step.kind == Kind::Long
+                           || (step.kind == Kind::Key && (step.key == Qt::Key_V || step.key == Qt::Key_Y));
+        if (putIn && field.text() != textBefore && !field.hasSelectedText())
+            *this = {field.text(), field.cursorPosition()};
+        else if (field.text() != text || field.cursorPosition() != cursor)
+            *this = {};
+    }
+    bool at(const TEdit &field) const
+    {
+        return cursor >= 0 && field.cursorPosition() == cursor && !field.hasSelectedText() && field.text() == text;
+    }
+};
+
 // What is wrong with the field now; empty if nothing.
-QString broken(TEdit &field)
+QString broken(TEdit &field, const TypedEnd &typedEnd)
 {
     const QString text = field.text();
     const int length = int(text.size());
     if (length > field.maxLength())
         return QStringLiteral("%1 units, past the maximum").arg(length);
     const int cursor = field.cursorPosition();
-    if (cursor < 0 || cursor > length || !betweenCharacters(text, cursor))
+    if (cursor < 0 || cursor > length || (!betweenCharacters(text, cursor) && !typedEnd.at(field)))
         return QStringLiteral("the cursor at %1 of %2 units, not between whole characters").arg(cursor).arg(length);
     if (field.hasSelectedText()) {
         const int start = field.selectionStart(), end = field.selectionEnd();
@@ -222,21 +245,36 @@ QString broken(TEdit &field)
     return {};
 }
 
+// A field in a window of its own, as the program's main window holds it.
+struct FieldWindow
+{
+    FieldWindow()
+    {
+        window.setFont(TForm::defaultFont());
+        window.resize(409, 120);
+        field.setGeometry(16, 80, 377, 21);
+        window.show();
+        exposed = QTest::qWaitForWindowExposed(&window);
+    }
+    QWidget window;
+    TEdit field{&window};
+    bool exposed = false;
+};
+
 // Runs the steps on a field of its own; what broke, and after which step.
 QString failure(const QList<Step> &steps, qsizetype *failedAt = nullptr)
 {
-    QWidget window;
-    window.setFont(TForm::defaultFont());
-    window.resize(409, 120);
-    TEdit field(&window);
-    field.setGeometry(16, 80, 377, 21);
-    window.show();
-    if (!QTest::qWaitForWindowExposed(&window))
+    FieldWindow shown;
+    if (!shown.exposed)
         return QStringLiteral("the window was not shown");
+    TEdit &field = shown.field;
     QApplication::clipboard()->setText(QStringLiteral("Ж\u0301👍🏽"));
+    TypedEnd typedEnd;
     for (qsizetype i = 0; i < steps.size(); ++i) {
+        const QString before = field.text();
         perform(field, steps[i]);
-        const QString wrong = broken(field);
+        typedEnd.note(field, steps[i], before);
+        const QString wrong = broken(field, typedEnd);
         if (!wrong.isEmpty()) {
             if (failedAt)
                 *failedAt = i;
@@ -255,6 +293,8 @@ class TestFieldInvariants : public QObject
 private slots:
     void holdsUnderOutsideInput_data();
     void holdsUnderOutsideInput();
+    void clickLandsBetweenCharactersNearestThePoint_data();
+    void clickLandsBetweenCharactersNearestThePoint();
 };
 
 void TestFieldInvariants::holdsUnderOutsideInput_data()
@@ -284,6 +324,52 @@ void TestFieldInvariants::holdsUnderOutsideInput()
         report += "\n  " + step.describe();
     report += "\n  then: " + failure(shortest);
     QFAIL(qPrintable(report));
+}
+
+// Emoji that the fonts draw as several glyphs, where the toolkit's line
+// answers a point with a position inside the character: a click there lands
+// between whole characters, at the place nearest the point.
+void TestFieldInvariants::clickLandsBetweenCharactersNearestThePoint_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("a woman shrugging between flags") << QStringLiteral("🇷🇺🤷‍♀️🇷Да");
+    QTest::newRow("people with skin tones, a flag after each")
+        << QStringLiteral("👩🏽‍⚕️🇷🇺👨🏻‍🦰🇷🇺🧑🏿‍🤝‍🧑🏻🇷🇺 ж");
+    QTest::newRow("keycaps and symbols") << QStringLiteral("1️⃣#️⃣☝🏻⚕️ab");
+}
+
+void TestFieldInvariants::clickLandsBetweenCharactersNearestThePoint()
+{
+    QFETCH(QString, text);
+    FieldWindow shown;
+    QVERIFY(shown.exposed);
+    TEdit &field = shown.field;
+    field.setText(text);
+    field.repaint();
+    // Where the cursor is drawn: in the middle of the rectangle the input method is told.
+    const auto xOf = [&](int position) {
+        const QRect rect = field.cursorRectAt(position);
+        return (rect.left() + rect.right() + 1) / 2;
+    };
+    QList<int> boundaries = {0};
+    while (boundaries.last() < text.size())
+        boundaries << nextCharacter(text, boundaries.last());
+    int strayAnswers = 0; // where the line's own answer is inside a character, or farther
+    for (int x = 0; x < xOf(int(text.size())) + 4; ++x) {
+        const QPoint point(x, field.height() / 2);
+        int nearest = 0;
+        for (int boundary : boundaries)
+            nearest = std::abs(xOf(boundary) - x) < std::abs(xOf(nearest) - x) ? boundary : nearest;
+        const int answer = field.cursorPositionAt(point);
+        strayAnswers += int(!boundaries.contains(answer) || std::abs(xOf(answer) - x) > std::abs(xOf(nearest) - x) + 1);
+        QTest::mouseClick(&field, Qt::LeftButton, {}, point);
+        const int cursor = field.cursorPosition();
+        // Within a pixel: the places are drawn at whole pixels, found at 64ths of one.
+        QVERIFY2(boundaries.contains(cursor) && std::abs(xOf(cursor) - x) <= std::abs(xOf(nearest) - x) + 1,
+                 qPrintable(QStringLiteral("x %1: %2, where %3 is nearer").arg(x).arg(cursor).arg(nearest)));
+    }
+    // The texts hold such characters, or the test shows nothing.
+    QVERIFY(strayAnswers > 0);
 }
 
 QTEST_MAIN(TestFieldInvariants)

@@ -33,6 +33,9 @@ QString differences(const FieldLayout &layout, const QString &text)
     const QTextLine line = whole.createLine();
     whole.endLayout();
     QStringList found;
+    // As wide as the line: a line shorter than the view is placed by it.
+    if (qAbs(layout.naturalWidth() - line.naturalTextWidth()) > 1e-6)
+        found << QStringLiteral("%1 wide, not %2").arg(layout.naturalWidth()).arg(line.naturalTextWidth());
     for (int position = 0; position <= text.size() && found.size() < 4; ++position)
         if (qAbs(layout.cursorToX(position) - line.cursorToX(position)) > 1e-6)
             found << QStringLiteral("position %1 at %2, not %3")
@@ -65,6 +68,11 @@ void TestFieldLayout::sameAsWholeLine_data()
     QTest::newRow("tabs, right to left")
         << QStringLiteral("يعد البرنامج\tأحرف السطر (ويعرض) العدد\tبعد كل تغيير، في عام 2026 ").repeated(6);
     QTest::newRow("right to left in brackets") << QStringLiteral("Hello (שלום, world! עולם) 42 ").repeated(12);
+    // Whose last glyph, a letter that runs left to right, reaches past its
+    // advance, and in pieces: the line is as much wider at its right end.
+    QTest::newRow("right to left, a Cyrillic letter last")
+        << QStringLiteral(", ") + textOfKind("Arabic", 300).left(69) + QStringLiteral("а");
+    QTest::newRow("right to left, long, a Latin letter last") << textOfKind("Arabic", 1200) + QStringLiteral("f");
     QTest::newRow("right to left, words of both directions in brackets")
         << QStringLiteral("مرحبا (Hello, world! عالم world عالم world) 42 عالم ").repeated(8);
 }

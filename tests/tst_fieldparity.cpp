@@ -4,7 +4,8 @@
 // do otherwise (a table of those differences, with the versions that have
 // them); and short texts drawn by both, compared pixel for pixel. A failure prints its seed and the shortest list
 // of actions that still fails; FIELD_PARITY_SEED and FIELD_PARITY_ACTIONS
-// replay one session or run a long soak.
+// replay one session or run a long soak. Run on the offscreen platform and
+// on a real X server, whose desktop keys differ (Windows's keys offscreen).
 #include "ShownText.h"
 #include "RandomSessions.h"
 #include "TEdit.h"
@@ -339,6 +340,34 @@ bool everyVersion()
     return true;
 }
 
+// Whether the toolkit's line answers `point` with the place between whole
+// characters nearest it, within a pixel, as ours shows the same line.
+bool answersNearest(QLineEdit &toolkits, TEdit &ours, QPoint point)
+{
+    const QString text = ours.text();
+    const auto xOf = [&](int position) {
+        const QRect rect = ours.cursorRectAt(position);
+        return (rect.left() + rect.right() + 1) / 2;
+    };
+    const int answer = toolkits.cursorPositionAt(point);
+    if (insideCharacter(text, answer))
+        return false;
+    const int distance = std::abs(xOf(answer) - point.x());
+    for (int boundary = 0;; boundary = nextCharacter(text, boundary)) {
+        if (std::abs(xOf(boundary) - point.x()) + 1 < distance)
+            return false;
+        if (boundary == text.size())
+            return true;
+    }
+}
+
+// How things stood before an action, when both fields agreed.
+struct Before
+{
+    bool selected = false;      // the toolkit's field had a selection
+    bool pointsAstray = false;  // its line answers a point of the click or drag with another place than the nearest
+};
+
 // Where the toolkit's field is known to do otherwise than ours, and on which
 // of its versions. Where one shows, both fields start afresh from our
 // field's text and selection, and the session goes on.
@@ -346,22 +375,22 @@ struct KnownDifference
 {
     const char *what;
     bool (*onThisVersion)();
-    // Whether it shows in what the action did to the toolkit's field, which
-    // had a selection before it or not.
-    bool (*shows)(const Action &action, QLineEdit &toolkits, bool selectedBefore);
+    // Whether it shows in what the action did to the toolkit's field, given
+    // how things stood before it.
+    bool (*shows)(const Action &action, QLineEdit &toolkits, const Before &before);
 };
 
 const KnownDifference knownDifferences[] = {
     {"before Qt 6.8, Ctrl+Backspace and Ctrl+Delete with a selection stretch it by a word, then delete it",
      beforeQt68,
-     [](const Action &action, QLineEdit &, bool selectedBefore) {
-         return selectedBefore
+     [](const Action &action, QLineEdit &, const Before &before) {
+         return before.selected
                 && isKey(action, {Qt::ControlModifier | Qt::Key_Backspace, Qt::ControlModifier | Qt::Key_Delete});
      }},
     {"the toolkit's cursor or anchor can come to rest inside a character: a word step onto a mark after a "
      "space, an input method's text committed into a character",
      everyVersion,
-     [](const Action &, QLineEdit &toolkits, bool) {
+     [](const Action &, QLineEdit &toolkits, const Before &) {
          const QString text = toolkits.text();
          return insideCharacter(text, toolkits.cursorPosition())
                 || (toolkits.hasSelectedText()
@@ -370,26 +399,30 @@ const KnownDifference knownDifferences[] = {
      }},
     {"after a redo the toolkit's cursor stands where the step after it would start, at times past the text's end",
      everyVersion,
-     [](const Action &action, QLineEdit &, bool) {
+     [](const Action &action, QLineEdit &, const Before &) {
          return isKey(action, {Qt::ControlModifier | Qt::Key_Y, Qt::ControlModifier | Qt::ShiftModifier | Qt::Key_Z});
      }},
     {"an input method's text committed between the halves of a surrogate pair splits it in the toolkit's field",
      everyVersion,
-     [](const Action &action, QLineEdit &toolkits, bool) {
+     [](const Action &action, QLineEdit &toolkits, const Before &) {
          const QString text = toolkits.text();
          return action.gesture == Gesture::Commit && !QStringView(text).isValidUtf16();
      }},
     {"an input method's replacement that reaches past the text's end leaves the toolkit's field with a selection",
      everyVersion,
-     [](const Action &action, QLineEdit &toolkits, bool) {
+     [](const Action &action, QLineEdit &toolkits, const Before &) {
          return action.gesture == Gesture::Commit && action.replaceLength > 0 && toolkits.hasSelectedText();
      }},
+    {"over a character the fonts draw as several glyphs, a click or a drag puts the toolkit's cursor where its "
+     "line answers the point, inside the character or past it; ours goes to the place nearest the point",
+     everyVersion,
+     [](const Action &, QLineEdit &, const Before &before) { return before.pointsAstray; }},
 };
 
-const KnownDifference *knownDifference(const Action &action, QLineEdit &toolkits, bool selectedBefore)
+const KnownDifference *knownDifference(const Action &action, QLineEdit &toolkits, const Before &before)
 {
     for (const KnownDifference &difference : knownDifferences)
-        if (difference.onThisVersion() && difference.shows(action, toolkits, selectedBefore))
+        if (difference.onThisVersion() && difference.shows(action, toolkits, before))
             return &difference;
     return nullptr;
 }
@@ -399,7 +432,8 @@ const KnownDifference *knownDifference(const Action &action, QLineEdit &toolkits
 void startAfresh(Stage<TEdit> &ours, Stage<QLineEdit> &toolkits)
 {
     const QString text = ours.field.text();
-    const int cursor = ours.field.cursorPosition();
+    // Typing can leave our cursor inside a character; set anew, it goes to the character's start.
+    const int cursor = wholeCharacterStart(text, ours.field.cursorPosition());
     const int start = ours.field.selectionStart(), length = int(ours.field.selectedText().size());
     const auto restage = [&](auto &stage) {
         // From the line's start, so that both views scroll alike.
@@ -433,12 +467,19 @@ QString difference(const QList<Action> &actions, qsizetype *failedAt = nullptr)
     for (qsizetype i = 0; i < actions.size(); ++i) {
         if (actions[i].gesture == Gesture::Copied)
             QApplication::clipboard()->setText(actions[i].text);
-        const bool selectedBefore = toolkits.field.hasSelectedText();
+        Before before;
+        before.selected = toolkits.field.hasSelectedText();
+        if (actions[i].gesture == Gesture::Click || actions[i].gesture == Gesture::Drag) {
+            const int y = toolkits.field.height() / 2;
+            before.pointsAstray = !answersNearest(toolkits.field, ours.field, QPoint(actions[i].x, y))
+                                  || (actions[i].gesture == Gesture::Drag
+                                      && !answersNearest(toolkits.field, ours.field, QPoint(actions[i].toX, y)));
+        }
         perform(ours.field, actions[i]);
         perform(toolkits.field, actions[i]);
         QList<bool> astray = astrayPositions(toolkits.field);
         QString mine = describe(ours, astray), theirs = describe(toolkits, astray);
-        if (mine != theirs && knownDifference(actions[i], toolkits.field, selectedBefore)) {
+        if (mine != theirs && knownDifference(actions[i], toolkits.field, before)) {
             startAfresh(ours, toolkits);
             astray = astrayPositions(toolkits.field);
             mine = describe(ours, astray);
@@ -496,6 +537,10 @@ private slots:
     void showsCursorMovedWhileHidden_data();
     void showsCursorMovedWhileHidden();
     void keepsViewWhenTextTurnsBidirectional();
+    void arrowsWithSelectionAsToolkitField_data();
+    void arrowsWithSelectionAsToolkitField();
+    void dragsOutOfTheLineAsToolkitField_data();
+    void dragsOutOfTheLineAsToolkitField();
     void pairsBracketsAnewOnEdit_data();
     void pairsBracketsAnewOnEdit();
 };
@@ -540,6 +585,9 @@ void TestFieldParity::drawsAsToolkitField_data()
     QTest::newRow("Cyrillic") << QStringLiteral("Привет, мир") << 0 << 0 << -1 << true;
     QTest::newRow("Cyrillic selected") << QStringLiteral("Привет, мир") << 2 << 5 << -1 << true;
     QTest::newRow("right to left") << QStringLiteral("שלום עולם") << 0 << 0 << -1 << true;
+    // Its last glyph reaches past its advance, and the line is cut in pieces.
+    QTest::newRow("right to left, a Cyrillic letter last")
+        << QStringLiteral(", ") + textOfKind("Arabic", 300).left(69) + QStringLiteral("а") << 0 << 0 << -1 << true;
     QTest::newRow("mixed directions") << QStringLiteral("abc שלום 123 def") << 1 << 8 << -1 << true;
     QTest::newRow("marks") << QStringLiteral("e\u0301t\u00E9 ё й\u0306") << 0 << 0 << -1 << true;
     QTest::newRow("emoji") << QStringLiteral("👍🏽🇷🇺👨‍👩‍👧") << 0 << 0 << -1 << true;
@@ -728,6 +776,87 @@ void TestFieldParity::showsCursorMovedWhileHidden()
     QVERIFY(QTest::qWaitForWindowActive(&elsewhere));
     toolkits.field.repaint();
     QVERIFY2(drawsAs(ours.field, toolkits.field.grab().toImage()), "the fields differ; see ours.png and toolkit.png");
+}
+
+// An arrow with a selection: where the desktop's keys are not Windows's
+// (on X), Left and Right end the selection at its start and its end, in a
+// line of either direction; else they step from the cursor. With Shift or
+// Control they step from the cursor everywhere.
+void TestFieldParity::arrowsWithSelectionAsToolkitField_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("anchor");
+    QTest::addColumn<int>("cursor");
+    QTest::addColumn<QKeyCombination>("key");
+    const QString latin = QStringLiteral("Hello world"), hebrew = QStringLiteral("שלום עולם");
+    const QString mixed = QStringLiteral("abc שלום def"), emoji = QStringLiteral("a👍🏽🇷🇺b");
+    const struct { const char *name; QString text; int anchor, cursor; } selections[] = {
+        {"all", latin, 0, 11}, {"all, cursor at the start", latin, 11, 0}, {"in the middle", latin, 3, 6},
+        {"in the middle, backwards", latin, 6, 3}, {"right to left", hebrew, 2, 5},
+        {"right to left, backwards", hebrew, 5, 2}, {"across directions", mixed, 1, 6},
+        {"across directions, backwards", mixed, 6, 1}, {"emoji", emoji, 1, 9}, {"emoji, backwards", emoji, 9, 1}};
+    const struct { const char *name; QKeyCombination key; } keys[] = {
+        {"Left", Qt::Key_Left}, {"Right", Qt::Key_Right}, {"Shift+Left", Qt::ShiftModifier | Qt::Key_Left},
+        {"Shift+Right", Qt::ShiftModifier | Qt::Key_Right}, {"Ctrl+Left", Qt::ControlModifier | Qt::Key_Left},
+        {"Ctrl+Right", Qt::ControlModifier | Qt::Key_Right}};
+    for (const auto &selection : selections)
+        for (const auto &key : keys)
+            QTest::addRow("%s, %s", selection.name, key.name)
+                << selection.text << selection.anchor << selection.cursor << key.key;
+}
+
+void TestFieldParity::arrowsWithSelectionAsToolkitField()
+{
+    QFETCH(QString, text);
+    QFETCH(int, anchor);
+    QFETCH(int, cursor);
+    QFETCH(QKeyCombination, key);
+    Stage<TEdit> ours;
+    Stage<QLineEdit> toolkits;
+    const auto press = [&](auto &field) {
+        field.setText(text);
+        field.setSelection(anchor, cursor - anchor);
+        QTest::keyClick(&field, key.key(), key.keyboardModifiers());
+        return std::tuple(field.cursorPosition(), field.selectionStart(), field.selectedText());
+    };
+    QCOMPARE(press(ours.field), press(toolkits.field));
+}
+
+// A drag from a point of the line to well below or above it, or to just
+// beside it, in a line of either direction.
+void TestFieldParity::dragsOutOfTheLineAsToolkitField_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("x");
+    QTest::addColumn<int>("dy");
+    const struct { const char *name; QString text; } texts[] = {
+        {"Latin", QStringLiteral("Hello world")}, {"right to left", QStringLiteral("שלום עולם")},
+        {"Latin inside right to left", QStringLiteral("שלום abc עולם")}, {"right to left inside Latin", QStringLiteral("abc שלום def")}};
+    for (const auto &text : texts)
+        for (int x : {8, 30, 60, 200})
+            for (int dy : {30, -30, 8})
+                QTest::addRow("%s, from %d, %d px down", text.name, x, dy) << text.text << x << dy;
+}
+
+void TestFieldParity::dragsOutOfTheLineAsToolkitField()
+{
+    QFETCH(QString, text);
+    QFETCH(int, x);
+    QFETCH(int, dy);
+    Stage<TEdit> ours;
+    Stage<QLineEdit> toolkits;
+    const auto drag = [&](auto &field) {
+        field.setText(text);
+        field.repaint();
+        const int y = field.height() / 2;
+        QTest::mousePress(&field, Qt::LeftButton, {}, QPoint(x, y));
+        QMouseEvent move(QEvent::MouseMove, QPointF(x, y + dy), field.mapToGlobal(QPointF(x, y + dy)), Qt::NoButton,
+                         Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&field, &move);
+        QTest::mouseRelease(&field, Qt::LeftButton, {}, QPoint(x, y + dy));
+        return std::tuple(field.cursorPosition(), field.selectionStart(), field.selectedText());
+    };
+    QCOMPARE(drag(ours.field), drag(toolkits.field));
 }
 
 // The first letter that runs right to left typed into a long text changes how

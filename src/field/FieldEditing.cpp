@@ -135,7 +135,8 @@ void FieldEditing::setText(const QString &text)
 void FieldEditing::moveCursor(qsizetype position, bool mark)
 {
     const int to = clampToText(position);
-    const int anchor = mark ? anchor_ : to;
+    // An anchor left inside a character by typing takes in all of it.
+    const int anchor = !mark ? to : to < anchor_ ? characterEndAtOrAfter(anchor_) : clampToText(anchor_);
     if (mark || hasSelection())
         ++change_.selectionChanges;
     if (to != cursor_ || anchor != anchor_)
@@ -337,9 +338,10 @@ void FieldEditing::insertAt(int position, const QString &text, Kind kind)
     historyUnits_ += text.size();
     text_.insert(position, text);
     change_.replacements.push_back({position, QString(), text});
-    // What comes in may join the character after it: the cursor goes after the whole of it.
-    int end = position + int(text.size());
-    end = characterEndAtOrAfter(end);
+    // The cursor stays where what came in ends, though it now joins the
+    // character after it (a joiner before an emoji), so that what is typed
+    // next goes there too, as in the desktop's fields.
+    const int end = position + int(text.size());
     setCursorAndAnchor(end, end);
     finishStep(step, kind);
     noteEdit();
@@ -456,12 +458,37 @@ void FieldEditing::deleteWord(int start, int end)
     finishStep(steps_[done_ - 1], Kind::Replacing);
 }
 
+// What goes is taken as a selection, as the desktop's fields take it: told
+// of as selected, joined by what is typed straight after, and given back
+// selected by an undo, the cursor at the end.
 void FieldEditing::deleteToEnd()
 {
+    if (text_.isEmpty())
+        return;
+    // At the end nothing goes but the selection, and typing goes on the same step.
+    if (cursor_ == length()) {
+        if (hasSelection()) {
+            closeStep();
+            anchor_ = cursor_;
+        }
+        ++change_.selectionChanges;
+        return;
+    }
     closeStep();
-    change_.selectionChanges += int(hasSelection());
-    anchor_ = cursor_;
-    removeRange(cursor_, length(), Kind::Closed);
+    change_.selectionChanges += 2;
+    const int start = clampToText(cursor_);
+    setCursorAndAnchor(length(), start);
+    removeRange(start, length(), Kind::Replacing);
+}
+
+void FieldEditing::deleteLine()
+{
+    if (text_.isEmpty())
+        return;
+    closeStep();
+    change_.selectionChanges += 1 + int(anchor_ != 0 || cursor_ != length());
+    setCursorAndAnchor(length(), 0);
+    removeRange(0, length(), Kind::Replacing);
 }
 
 void FieldEditing::replace(qsizetype start, qsizetype end, const QString &text)
@@ -500,7 +527,8 @@ void FieldEditing::undo()
     const Step &step = steps_[--done_];
     for (auto record = step.records.rbegin(); record != step.records.rend(); ++record)
         applyRecord(*record, false);
-    setCursorAndAnchor(step.cursorBefore, step.anchorBefore);
+    // Where typing had left the cursor inside a character, it goes to the character's start.
+    setCursorAndAnchor(clampToText(step.cursorBefore), clampToText(step.anchorBefore));
     noteEdit();
     // Typing where the typing before it ended goes on that step, as if what
     // was undone had never been; unless a move ended what was undone, which
@@ -524,10 +552,12 @@ void FieldEditing::redo()
         applyRecord(record, true);
     setCursorAndAnchor(step.cursorAfter, step.anchorAfter);
     noteEdit();
-    // Typing redone goes on as it went before it was undone.
+    // Typing redone goes on as it went before it was undone, and so does
+    // what is typed after text taken out as a selection.
     const Record &last = step.records.back();
-    open_ = step.kind == Kind::Typing && !step.sealed && last.inserted && !hasSelection()
-            && last.position + last.text.size() == cursor_;
+    open_ = !step.sealed && !hasSelection()
+            && ((step.kind == Kind::Typing && last.inserted && last.position + last.text.size() == cursor_)
+                || (step.kind == Kind::Replacing && !last.inserted && last.position == cursor_));
 }
 
 void FieldEditing::setPreedit(const Preedit &preedit)

@@ -42,7 +42,10 @@ struct FieldChange
 // it. The history keeps the newest steps within a fixed bound.
 //
 // Positions given from outside are clamped to the text and moved back to
-// the start of the character (grapheme cluster) they fall in; text never
+// the start of the character (grapheme cluster) they fall in, and so are
+// the cursor and the anchor, but for one place: right after text comes in,
+// the cursor stands where that text ends, even where it joins the character
+// after it, until the cursor moves or another edit; text never
 // grows past the maximum, and is cut after the last whole character that
 // fits. Cursor steps look only at the characters around the cursor, so no
 // step costs more in a longer text.
@@ -89,7 +92,9 @@ public:
     void del();
     void deleteWordBackward();
     void deleteWordForward();
+    // From the cursor to the end, and all of the text.
     void deleteToEnd();
+    void deleteLine();
     void removeSelection();
     // Puts an outside editor's text in place of `start` .. `end`, as one
     // step: a screen reader editing the text.

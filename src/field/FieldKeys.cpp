@@ -70,6 +70,12 @@ FieldAction fieldActionFor(const QKeyEvent *event)
     return FieldAction::None;
 }
 
+// Only the Windows keys undo with Alt+Backspace as well.
+bool arrowEndsSelection()
+{
+    return !QKeySequence::keyBindings(QKeySequence::Undo).contains(QKeySequence(Qt::AltModifier | Qt::Key_Backspace));
+}
+
 bool typesText(const QKeyEvent *event)
 {
     const Qt::KeyboardModifiers modifiers = event->modifiers();

@@ -18,6 +18,11 @@ enum class FieldAction {
 // that no standard sequence names.
 FieldAction fieldActionFor(const QKeyEvent *event);
 
+// Whether Left or Right with a selection only ends it at its start or end,
+// as on every desktop but one whose keys are Windows's, where they step a
+// character from the cursor.
+bool arrowEndsSelection();
+
 // Whether a key's text is typed into the field: not a control, an unpaired
 // surrogate or a code point that is no character, nor a shortcut's text.
 bool typesText(const QKeyEvent *event);

@@ -726,7 +726,8 @@ void FieldLayout::layOutLine(Piece &piece, bool preedit) const
     const int length = piece.length + (preedit ? int(preedit_.size()) : 0);
     // Its own stretch: from where the characters before it end to where the
     // one after it starts, from the right where the line runs right to left.
-    const qreal leadEnd = piece.lead ? line.cursorToX(piece.lead) : rightToLeft_ ? line.naturalTextWidth() : 0;
+    // (What the last glyph reaches past its advance is the whole line's: see place().)
+    const qreal leadEnd = piece.lead ? line.cursorToX(piece.lead) : rightToLeft_ ? line.horizontalAdvance() : 0;
     const qreal contextStart = piece.contextLength ? line.cursorToX(piece.lead + length)
                                : rightToLeft_     ? 0
                                                   : line.naturalTextWidth();
@@ -1001,9 +1002,16 @@ void FieldLayout::place()
         ink.unite(piece.ink);
     }
     width_ = x;
-    if (rightToLeft_) // the first piece at the right end
+    if (rightToLeft_) { // the first piece at the right end
         for (Piece &piece : pieces_)
-            piece.x = width_ - piece.x - piece.width;
+            piece.x = x - piece.x - piece.width;
+        // The line's last glyph, which ends the last piece, can reach past
+        // its advance: the line is as much wider, at its right end.
+        if (!pieces_.empty() && pieces_.back().layout && !pieces_.back().tab) {
+            const QTextLine line = pieces_.back().layout->lineAt(0);
+            width_ += line.naturalTextWidth() - line.horizontalAdvance();
+        }
+    }
     inkHeight_ = ink.covers() ? ink.bottom - ink.top : 0;
 }
 

@@ -99,6 +99,8 @@ public:
     // would once shaped, since all that stands left of it is shaped.
     bool waitsLeftOf(qreal x) const;
 
+    // Whether any of the line, the pre-edit text too, runs right to left.
+    bool holdsRightToLeft() const { return units_.rightToLeft + preeditUnits_.rightToLeft > 0; }
     qreal naturalWidth() const { return width_; }
     qreal ascent() const { return ascent_; }
     qreal descent() const { return descent_; }

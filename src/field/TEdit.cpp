@@ -2,6 +2,7 @@
 #include "TEdit.h"
 
 #include "FieldKeys.h"
+#include "ShownText.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -71,14 +72,14 @@ void TEdit::edit(Edit &&change)
             editing_.setText(before);
             editing_.moveCursor(cursor);
         }
-        show(editing_.takeChange());
+        showChange(editing_.takeChange());
         throw;
     }
-    show(editing_.takeChange());
+    showChange(editing_.takeChange());
 }
 
 // Lays out and repaints what changed, and tells the listeners and screen readers.
-void TEdit::show(const FieldChange &change)
+void TEdit::showChange(const FieldChange &change)
 {
     if (change.preeditChanged || change.textChanged) {
         // The pre-edit text stands at the cursor: out of the line while the text changes.
@@ -255,6 +256,12 @@ void TEdit::perform(FieldAction action)
     // The arrows go the way the text runs.
     const bool reversed = editing_.direction() == Qt::RightToLeft;
     const auto characterStep = [&](FieldEditing &editing, bool right, bool mark) {
+        // A selection ends at its start for Left and at its end for Right,
+        // whichever way the text runs, as the desktop's fields end it.
+        if (!mark && editing.hasSelection() && arrowEndsSelection()) {
+            editing.moveCursor(right ? editing.selectionEnd() : editing.selectionStart());
+            return;
+        }
         const int cursor = editing.cursor();
         editing.moveCursor(right != reversed ? editing.nextCharacter(cursor) : editing.previousCharacter(cursor), mark);
     };
@@ -281,7 +288,7 @@ void TEdit::perform(FieldAction action)
         case FieldAction::DeleteWordBackward: editing.deleteWordBackward(); break;
         case FieldAction::DeleteWordForward: editing.deleteWordForward(); break;
         case FieldAction::DeleteToEnd: editing.deleteToEnd(); break;
-        case FieldAction::DeleteLine: editing.replace(0, editing.text().size(), QString()); break;
+        case FieldAction::DeleteLine: editing.deleteLine(); break;
         case FieldAction::SelectAll: editing.selectAll(); break;
         case FieldAction::Undo: editing.undo(); break;
         case FieldAction::Redo: editing.redo(); break;
@@ -492,6 +499,33 @@ int TEdit::textPositionAt(int x) const
     return std::clamp(onLine, 0, int(editing_.text().size()));
 }
 
+// Where a click at `x` puts the cursor: between the whole characters
+// nearest the point. The line answers as the toolkit's does, which over a
+// character the fonts draw as several glyphs can be a place inside it, or
+// past it, as far as the end of the run it stands in: from there the
+// cursor goes on to each place beside it that is nearer the point. Where
+// some of the line runs right to left, the places beside each other in the
+// text need not stand so on the line, and the line's answer stands.
+int TEdit::clickedPosition(int x) const
+{
+    int nearest = wholeCharacterStart(editing_.text(), textPositionAt(x));
+    if (layout_.holdsRightToLeft())
+        return nearest;
+    const qreal onLine = x - lineOrigin().x();
+    const auto distance = [&](int position) { return std::abs(layout_.cursorToX(linePosition(position)) - onLine); };
+    for (bool moved = true; moved;) {
+        moved = false;
+        for (const int beside : {editing_.previousCharacter(nearest), editing_.nextCharacter(nearest)}) {
+            if (beside != nearest && distance(beside) < distance(nearest)) {
+                nearest = beside;
+                moved = true;
+                break;
+            }
+        }
+    }
+    return nearest;
+}
+
 int TEdit::cursorPositionAt(const QPoint &point) const
 {
     return textPositionAt(point.x());
@@ -659,7 +693,7 @@ void TEdit::mousePressEvent(QMouseEvent *event)
         if (tripleClick)
             editing.selectAll();
         else
-            editing.moveCursor(textPositionAt(at.x()), event->modifiers() & Qt::ShiftModifier);
+            editing.moveCursor(clickedPosition(at.x()), event->modifiers() & Qt::ShiftModifier);
     });
 }
 
@@ -668,15 +702,15 @@ void TEdit::mouseMoveEvent(QMouseEvent *event)
     if (!(event->buttons() & Qt::LeftButton))
         return;
     const QPoint at = event->position().toPoint();
-    // Dragged well below the line selects to its end, well above to its start.
+    // Dragged well below the line selects to the text's end, well above to
+    // its start, whichever way the text runs, as the desktop's fields do.
     const int threshold = QGuiApplication::styleHints()->mouseQuickSelectionThreshold();
     const bool towardsEnd = at.y() > pressedAt_.y() + threshold, towardsStart = at.y() + threshold < pressedAt_.y();
-    const bool reversed = editing_.direction() == Qt::RightToLeft;
     edit([&](FieldEditing &editing) {
         if (threshold > 0 && (towardsEnd || towardsStart))
-            editing.moveCursor(towardsEnd != reversed ? editing.text().size() : 0, true);
+            editing.moveCursor(towardsEnd ? editing.text().size() : 0, true);
         else
-            editing.moveCursor(textPositionAt(at.x()), true);
+            editing.moveCursor(clickedPosition(at.x()), true);
     });
 }
 

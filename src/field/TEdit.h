@@ -64,7 +64,9 @@ public:
     // the field's coordinates; or would be at `position`.
     QRect cursorRect() const { return cursorRectAt(cursorPosition()); }
     QRect cursorRectAt(int position) const;
-    // The text position nearest to `point`, in the field's coordinates.
+    // The text position nearest to `point`, in the field's coordinates, as
+    // the toolkit's line answers it: inside a character the font draws as
+    // several glyphs, a position inside it.
     int cursorPositionAt(const QPoint &point) const;
     // The box of the character that starts at `position`, in the field's coordinates.
     QRect characterRect(int position) const;
@@ -112,7 +114,7 @@ private:
     // throws, puts the text back as it was, then lets the error go on.
     template <class Edit>
     void edit(Edit &&change);
-    void show(const FieldChange &change);
+    void showChange(const FieldChange &change);
     void perform(FieldAction action);
     void pasteFrom(bool selection);
     void resetInputMethod() const;
@@ -127,6 +129,7 @@ private:
     void shapeKeepingViewStill(Shaping shaping);
     void layOutLater();
     int textPositionAt(int x) const;
+    int clickedPosition(int x) const;
     bool onPreedit(const QPoint &point) const;
     void scrollToCursor();
 

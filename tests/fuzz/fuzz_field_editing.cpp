@@ -3,7 +3,8 @@
 // Each input is read as a list of events: one byte says which, the bytes
 // after it its numbers and text. After every event the text stays within
 // the maximum, the cursor and the anchor inside it and between whole
-// characters; an undo then a redo gives the same text back, and after an
+// characters (but for the cursor where text just put in ends, which may
+// join the character after it); an undo then a redo gives the same text back, and after an
 // edit the same cursor and selection too. At the end, undoing everything
 // and redoing it all gives the last text again.
 #include "FieldEditing.h"
@@ -67,7 +68,30 @@ bool betweenCharacters(const QString &text, int position)
     return position == 0 || position == text.size() || nextCharacter(text, previousCharacter(text, position)) == position;
 }
 
-void checkState(const FieldEditing &editing)
+// Where the cursor may stand inside a character: where the text that an
+// edit put in ends, for as long as neither the text nor the cursor changes.
+struct TypedEnd
+{
+    QString text;
+    int cursor = -1;
+
+    void note(const FieldEditing &editing, const FieldChange &change)
+    {
+        const bool endsThere = !change.replacements.empty() && !change.replacements.back().inserted.isEmpty()
+                               && change.replacements.back().position + change.replacements.back().inserted.size()
+                                      == editing.cursor();
+        if (endsThere)
+            *this = {editing.text(), editing.cursor()};
+        else if (editing.text() != text || editing.cursor() != cursor)
+            *this = {};
+    }
+    bool at(const FieldEditing &editing) const
+    {
+        return cursor >= 0 && editing.cursor() == cursor && !editing.hasSelection() && editing.text() == text;
+    }
+};
+
+void checkState(const FieldEditing &editing, const TypedEnd &typedEnd)
 {
     const QString &text = editing.text();
     if (text.size() > maximum)
@@ -75,7 +99,7 @@ void checkState(const FieldEditing &editing)
     for (int position : {editing.cursor(), editing.anchor()}) {
         if (position < 0 || position > text.size())
             fail("a position outside the text", editing);
-        if (!betweenCharacters(text, position))
+        if (!betweenCharacters(text, position) && !typedEnd.at(editing))
             fail("a position inside a character", editing);
     }
     if (!editing.preedit().text.isEmpty()
@@ -85,7 +109,7 @@ void checkState(const FieldEditing &editing)
 
 // Returns whether the event was an edit that changed the text (an undo or a
 // redo is none: it goes back to a state of the history, not to this one).
-bool apply(FieldEditing &editing, Reader &in)
+bool apply(FieldEditing &editing, Reader &in, TypedEnd &typedEnd)
 {
     const QString before = editing.text();
     const int event = in.byte() % 22;
@@ -101,7 +125,12 @@ bool apply(FieldEditing &editing, Reader &in)
     case 3: editing.del(); break;
     case 4: editing.deleteWordBackward(); break;
     case 5: editing.deleteWordForward(); break;
-    case 6: editing.deleteToEnd(); break;
+    case 6:
+        if (in.byte() & 1)
+            editing.deleteToEnd();
+        else
+            editing.deleteLine();
+        break;
     case 7: editing.removeSelection(); break;
     case 8: {
         const qsizetype start = in.number(), end = in.number();
@@ -138,15 +167,15 @@ bool apply(FieldEditing &editing, Reader &in)
     case 18: editing.moveCursor(editing.previousWord(editing.cursor()), in.byte() & 1); break;
     case 19:
         editing.undo();
-        editing.takeChange();
+        typedEnd.note(editing, editing.takeChange());
         return false;
     case 20:
         editing.redo();
-        editing.takeChange();
+        typedEnd.note(editing, editing.takeChange());
         return false;
     default: editing.setText(in.text()); break;
     }
-    editing.takeChange();
+    typedEnd.note(editing, editing.takeChange());
     return editing.text() != before;
 }
 
@@ -156,17 +185,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     Reader in{data, size};
     FieldEditing editing(maximum);
+    TypedEnd typedEnd;
     while (!in.empty()) {
-        const bool edited = apply(editing, in);
-        checkState(editing);
+        const bool edited = apply(editing, in, typedEnd);
+        checkState(editing, typedEnd);
         if (editing.canUndo()) {
             const QString text = editing.text();
             const int cursor = editing.cursor(), anchor = editing.anchor();
             editing.undo();
-            checkState(editing);
+            TypedEnd undone = typedEnd;
+            undone.note(editing, editing.takeChange());
+            checkState(editing, undone);
             editing.redo();
-            checkState(editing);
-            editing.takeChange();
+            typedEnd.note(editing, editing.takeChange());
+            checkState(editing, typedEnd);
             if (editing.text() != text)
                 fail("undo then redo gave another text", editing);
             if (edited && (editing.cursor() != cursor || editing.anchor() != anchor)) {
