@@ -62,15 +62,11 @@ TEdit::TEdit(QWidget *parent)
 template <class Edit>
 void TEdit::edit(Edit &&change)
 {
-    const QString before = editing_.text(); // shares the text's data: no copy
-    const int cursor = editing_.cursor();
+    FieldEditing::Transaction transaction(editing_);
     try {
         change(editing_);
     } catch (...) {
-        if (editing_.text() != before) {
-            editing_.setText(before);
-            editing_.moveCursor(cursor);
-        }
+        transaction.rollBack();
         show(editing_.takeChange());
         throw;
     }
