@@ -243,6 +243,46 @@ def check_hostile_callers(field, label_shows):
     print(f"every Text and EditableText call answered; the slowest took {slowest[0] * 1000:.0f} ms: {slowest[1]}")
 
 
+def listen_for_announcements():
+    """What a screen reader is told to say by itself, with when it was told:
+    the toolkit's announcements, or before it had them, a notification
+    that shows."""
+    import pyatspi
+    heard = []
+
+    def on_event(event):
+        if event.type.startswith("object:announcement"):
+            heard.append((time.monotonic(), str(event.any_data), event.detail1))
+        elif event.source is not None and event.source.getRole() == pyatspi.ROLE_NOTIFICATION and event.detail1:
+            heard.append((time.monotonic(), event.source.name, pyatspi.ATSPI_LIVE_POLITE
+                          if hasattr(pyatspi, "ATSPI_LIVE_POLITE") else 1))
+    pyatspi.Registry.registerEventListener(on_event, "object:announcement", "object:state-changed:showing")
+    return heard
+
+
+def check_announcements(heard, first):
+    """The count is announced politely once typing pauses, once, and not
+    while the typing goes on."""
+    pause = 1.0  # the program's, in seconds
+    wait_for(f"{first} announced", lambda: heard, seconds=5)
+    time.sleep(pause + 0.5)
+    pump_events()
+    assert [text for _, text, _ in heard] == [first], f"announced: {heard}"
+    assert all(politeness == 1 for _, _, politeness in heard), f"not polite: {heard}"
+    heard.clear()
+    for letter in "абвгд":  # a letter each 0.4 s: typing on, with no pause
+        subprocess.run(["xdotool", "type", letter], check=True)
+        time.sleep(0.4)
+        pump_events()
+    typed = time.monotonic() - 0.4
+    wait_for("the new count announced", lambda: heard, seconds=5)
+    time.sleep(pause + 0.5)
+    pump_events()
+    assert [text for _, text, _ in heard] == ["Длина строки=16"], f"announced: {heard}"
+    assert heard[0][0] >= typed + pause * 0.8, f"announced {heard[0][0] - typed:.2f} s after the typing ended"
+    print(f"the count was announced {heard[0][0] - typed:.2f} s after the typing ended, and not while it went on")
+
+
 def run_session():
     os.environ["LC_ALL"] = "C.UTF-8"  # xdotool reads the typed text through the locale
     # A runtime folder of its own: the accessibility bus puts its socket there,
@@ -348,6 +388,7 @@ def run_session():
         x, y = extents.x + extents.width // 2, extents.y + extents.height // 2
         subprocess.run(["xdotool", "mousemove", "--sync", str(x), str(y), "click", "1"], check=True)
 
+    heard = listen_for_announcements()
     main = wait_for("the window Форма 1", window("Форма 1"))
     assert main.getRole() == pyatspi.ROLE_FRAME, f"the main window is a {main.getRoleName()}"
     for caption in ("Опции", "О программе", "Закрыть"):
@@ -372,6 +413,8 @@ def run_session():
     wait_for("the label's new text", lambda: any(
         c.name == "Длина строки=11" and c.getRole() == pyatspi.ROLE_LABEL for c in descendants(main)))
     assert field.queryText().getText(0, -1) == "Привет, мир"
+    if platform != "wayland":
+        check_announcements(heard, "Длина строки=11")
 
     # The Options window: its buttons, its labelled field and the radio buttons with their state.
     click(named(main, "Опции", pyatspi.ROLE_PUSH_BUTTON))
