@@ -219,6 +219,15 @@ def check_hostile_callers(field, label_shows):
             timed("insertText", editable.insertText, offset, inserted, len(inserted))
             check_whole(f"insertText({offset}, {len(inserted)} characters)")
             reset()
+        # A length past the text's end: the bridge pads the text to it (a NUL,
+        # then whatever memory follows), and none of that comes in.
+        if offset in (0, 3, length):  # in the text's first letters, all of one unit each, or at its end
+            for inserted, claimed in (("abc", 50), ("👍🏽", 1000), ("x", 2**31 - 1)):
+                timed("insertText", editable.insertText, offset, inserted, claimed)
+                whole = check_whole(f"insertText({offset}, {inserted!r}, {claimed})")
+                assert whole == base[:offset] + inserted + base[offset:], \
+                    f"insertText({offset}, {inserted!r}, {claimed}) gave {whole!r}"
+                reset()
         timed("pasteText", editable.pasteText, offset)
         check_whole(f"pasteText({offset})")
         reset()
