@@ -117,7 +117,9 @@ private:
     void show(const FieldChange &change);
     void perform(FieldAction action);
     void pasteFrom(bool selection);
+    void offerSelection() const;
     void resetInputMethod() const;
+    void finishComposing();
     QMenu *contextMenu();
 
     void styleOption(QStyleOptionFrame *option) const;
