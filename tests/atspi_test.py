@@ -26,40 +26,13 @@ import sys
 import tempfile
 import time
 
+sys.dont_write_bytecode = True  # no compiled copy of the module below left in the source tree
+from desktop_session import end_children, pump_events, start, start_accessibility_bus, start_session_bus, wait_for
+
 program = sys.argv[1]
 platform = sys.argv[2] if len(sys.argv) > 2 else "x11"
 hostile = len(sys.argv) > 3 and sys.argv[3] == "hostile"
 SKIPPED = 77  # what the test runner reads as a skipped test
-children = []
-
-
-def start(command, **options):
-    # Each in a process group of its own, so that what it starts ends with it.
-    process = subprocess.Popen(command, stdout=options.pop("stdout", subprocess.DEVNULL),
-                               stderr=options.pop("stderr", subprocess.DEVNULL), start_new_session=True, **options)
-    children.append(process)
-    return process
-
-
-def wait_for(what, check, seconds=60):
-    deadline = time.monotonic() + seconds
-    while time.monotonic() < deadline:
-        pump_events()
-        found = check()
-        if found:
-            return found
-        time.sleep(0.1)
-    raise AssertionError(f"timed out waiting for {what}")
-
-
-def pump_events():
-    """Lets the accessibility library take in the events that keep its view of
-    the tree current (an application that registered, a window that opened)."""
-    if "pyatspi" in sys.modules:
-        from gi.repository import GLib
-        context = GLib.MainContext.default()
-        while context.pending():
-            context.iteration(False)
 
 
 def start_compositor():
@@ -297,22 +270,14 @@ def run_session():
     # A runtime folder of its own: the accessibility bus puts its socket there,
     # named after the display, and displays are numbered anew by every X server.
     os.environ["XDG_RUNTIME_DIR"] = tempfile.mkdtemp(prefix="atspi-test-")
-    bus = start(["dbus-daemon", "--session", "--nofork", "--print-address=1"], stdout=subprocess.PIPE, text=True)
-    os.environ["DBUS_SESSION_BUS_ADDRESS"] = bus.stdout.readline().strip()
+    start_session_bus()
 
     if platform == "wayland":
         start_compositor()
     elif "DISPLAY" not in os.environ:
         raise AssertionError("no X display: run this test under with_x_display")
 
-    # The accessibility bus, switched on as a screen reader switches it on.
-    start([os.environ["AT_SPI_BUS_LAUNCHER"], "--launch-immediately"])
-    wait_for("the accessibility bus", lambda: subprocess.run(
-        ["dbus-send", "--session", "--print-reply", "--dest=org.a11y.Bus", "/org/a11y/bus",
-         "org.a11y.Bus.GetAddress"], capture_output=True).returncode == 0)
-    subprocess.run(["dbus-send", "--session", "--type=method_call", "--dest=org.a11y.Bus", "/org/a11y/bus",
-                    "org.freedesktop.DBus.Properties.Set", "string:org.a11y.Status", "string:IsEnabled",
-                    "variant:boolean:true"], check=True)
+    start_accessibility_bus()
 
     program_log = tempfile.TemporaryFile()
     # On Wayland the program logs the protocol it speaks (to standard error).
@@ -465,9 +430,4 @@ def run_session():
 try:
     run_session()
 finally:
-    for process in reversed(children):
-        try:
-            os.killpg(process.pid, 9)
-        except ProcessLookupError:
-            pass
-        process.wait()
+    end_children()

@@ -248,7 +248,7 @@ void TestFieldEditing::rolledBackEditLeavesNoTrace_data()
     QTest::newRow("undo, redo")
         << session << Edit([](FieldEditing &editing) { editing.undo(); editing.redo(); editing.undo(); });
     QTest::newRow("an input method commits over its text")
-        << Edit([session](FieldEditing &editing) { session(editing); editing.setPreedit({QStringLiteral("ni"), 2}); })
+        << Edit([session](FieldEditing &editing) { session(editing); editing.setPreedit({QStringLiteral("ni"), 2, true, {}}); })
         << Edit([](FieldEditing &editing) { editing.setPreedit({}); editing.commit(QStringLiteral("你"), -2, 2); });
     QTest::newRow("a screen reader replaces a stretch")
         << session << Edit([](FieldEditing &editing) { editing.replace(1, 4, QStringLiteral("Ё")); });
