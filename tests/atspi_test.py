@@ -236,8 +236,7 @@ def listen_for_announcements():
         if event.type.startswith("object:announcement"):
             heard.append((time.monotonic(), str(event.any_data), event.detail1))
         elif event.source is not None and event.source.getRole() == pyatspi.ROLE_NOTIFICATION and event.detail1:
-            heard.append((time.monotonic(), event.source.name, pyatspi.ATSPI_LIVE_POLITE
-                          if hasattr(pyatspi, "ATSPI_LIVE_POLITE") else 1))
+            heard.append((time.monotonic(), event.source.name, None))  # a notification has no politeness
     pyatspi.Registry.registerEventListener(on_event, "object:announcement", "object:state-changed:showing")
     return heard
 
@@ -250,7 +249,8 @@ def check_announcements(heard, first):
     time.sleep(pause + 0.5)
     pump_events()
     assert [text for _, text, _ in heard] == [first], f"announced: {heard}"
-    assert all(politeness == 1 for _, _, politeness in heard), f"not polite: {heard}"
+    polite = 1  # AT-SPI's polite live region
+    assert all(politeness in (None, polite) for _, _, politeness in heard), f"not polite: {heard}"
     heard.clear()
     for letter in "абвгд":  # a letter each 0.4 s: typing on, with no pause
         subprocess.run(["xdotool", "type", letter], check=True)
