@@ -10,7 +10,8 @@
 void createProgramForms(TApplication &application)
 {
     application.CreateForm(FormGeneral);
-    LengthAnnouncer::attach(FormGeneral->LabelOut, FormGeneral->EditIn);
+    if (FormGeneral)
+        LengthAnnouncer::attach(FormGeneral->LabelOut, FormGeneral->EditIn);
     application.CreateForm(FormOptions);
     application.CreateForm(FormAbout);
 }
