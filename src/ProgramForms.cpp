@@ -2,6 +2,7 @@
 #include "ProgramForms.h"
 
 #include "Forms.h"
+#include "LengthAnnouncer.h"
 #include "Unit1.h"
 #include "Unit2.h"
 #include "Unit3.h"
@@ -9,6 +10,8 @@
 void createProgramForms(TApplication &application)
 {
     application.CreateForm(FormGeneral);
+    if (FormGeneral)
+        LengthAnnouncer::attach(FormGeneral->LabelOut, FormGeneral->EditIn);
     application.CreateForm(FormOptions);
     application.CreateForm(FormAbout);
 }

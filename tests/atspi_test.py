@@ -26,40 +26,13 @@ import sys
 import tempfile
 import time
 
+sys.dont_write_bytecode = True  # no compiled copy of the module below left in the source tree
+from desktop_session import end_children, pump_events, start, start_accessibility_bus, start_session_bus, wait_for
+
 program = sys.argv[1]
 platform = sys.argv[2] if len(sys.argv) > 2 else "x11"
 hostile = len(sys.argv) > 3 and sys.argv[3] == "hostile"
 SKIPPED = 77  # what the test runner reads as a skipped test
-children = []
-
-
-def start(command, **options):
-    # Each in a process group of its own, so that what it starts ends with it.
-    process = subprocess.Popen(command, stdout=options.pop("stdout", subprocess.DEVNULL),
-                               stderr=options.pop("stderr", subprocess.DEVNULL), start_new_session=True, **options)
-    children.append(process)
-    return process
-
-
-def wait_for(what, check, seconds=60):
-    deadline = time.monotonic() + seconds
-    while time.monotonic() < deadline:
-        pump_events()
-        found = check()
-        if found:
-            return found
-        time.sleep(0.1)
-    raise AssertionError(f"timed out waiting for {what}")
-
-
-def pump_events():
-    """Lets the accessibility library take in the events that keep its view of
-    the tree current (an application that registered, a window that opened)."""
-    if "pyatspi" in sys.modules:
-        from gi.repository import GLib
-        context = GLib.MainContext.default()
-        while context.pending():
-            context.iteration(False)
 
 
 def start_compositor():
@@ -219,6 +192,15 @@ def check_hostile_callers(field, label_shows):
             timed("insertText", editable.insertText, offset, inserted, len(inserted))
             check_whole(f"insertText({offset}, {len(inserted)} characters)")
             reset()
+        # A length past the text's end: the bridge pads the text to it (a NUL,
+        # then whatever memory follows), and none of that comes in.
+        if offset in (0, 3, length):  # in the text's first letters, all of one unit each, or at its end
+            for inserted, claimed in (("abc", 50), ("👍🏽", 1000), ("x", 2**31 - 1)):
+                timed("insertText", editable.insertText, offset, inserted, claimed)
+                whole = check_whole(f"insertText({offset}, {inserted!r}, {claimed})")
+                assert whole == base[:offset] + inserted + base[offset:], \
+                    f"insertText({offset}, {inserted!r}, {claimed}) gave {whole!r}"
+                reset()
         timed("pasteText", editable.pasteText, offset)
         check_whole(f"pasteText({offset})")
         reset()
@@ -243,27 +225,59 @@ def check_hostile_callers(field, label_shows):
     print(f"every Text and EditableText call answered; the slowest took {slowest[0] * 1000:.0f} ms: {slowest[1]}")
 
 
+def listen_for_announcements():
+    """What a screen reader is told to say by itself, with when it was told:
+    the toolkit's announcements, or before it had them, a notification
+    that shows."""
+    import pyatspi
+    heard = []
+
+    def on_event(event):
+        if event.type.startswith("object:announcement"):
+            heard.append((time.monotonic(), str(event.any_data), event.detail1))
+        elif event.source is not None and event.source.getRole() == pyatspi.ROLE_NOTIFICATION and event.detail1:
+            heard.append((time.monotonic(), event.source.name, None))  # a notification has no politeness
+    pyatspi.Registry.registerEventListener(on_event, "object:announcement", "object:state-changed:showing")
+    return heard
+
+
+def check_announcements(heard, first):
+    """The count is announced politely once typing pauses, once, and not
+    while the typing goes on."""
+    pause = 1.0  # the program's, in seconds
+    wait_for(f"{first} announced", lambda: heard, seconds=5)
+    time.sleep(pause + 0.5)
+    pump_events()
+    assert [text for _, text, _ in heard] == [first], f"announced: {heard}"
+    polite = 1  # AT-SPI's polite live region
+    assert all(politeness in (None, polite) for _, _, politeness in heard), f"not polite: {heard}"
+    heard.clear()
+    for letter in "абвгд":  # a letter each 0.4 s: typing on, with no pause
+        subprocess.run(["xdotool", "type", letter], check=True)
+        time.sleep(0.4)
+        pump_events()
+    typed = time.monotonic() - 0.4
+    wait_for("the new count announced", lambda: heard, seconds=5)
+    time.sleep(pause + 0.5)
+    pump_events()
+    assert [text for _, text, _ in heard] == ["Длина строки=16"], f"announced: {heard}"
+    assert heard[0][0] >= typed + pause * 0.8, f"announced {heard[0][0] - typed:.2f} s after the typing ended"
+    print(f"the count was announced {heard[0][0] - typed:.2f} s after the typing ended, and not while it went on")
+
+
 def run_session():
     os.environ["LC_ALL"] = "C.UTF-8"  # xdotool reads the typed text through the locale
     # A runtime folder of its own: the accessibility bus puts its socket there,
     # named after the display, and displays are numbered anew by every X server.
     os.environ["XDG_RUNTIME_DIR"] = tempfile.mkdtemp(prefix="atspi-test-")
-    bus = start(["dbus-daemon", "--session", "--nofork", "--print-address=1"], stdout=subprocess.PIPE, text=True)
-    os.environ["DBUS_SESSION_BUS_ADDRESS"] = bus.stdout.readline().strip()
+    start_session_bus()
 
     if platform == "wayland":
         start_compositor()
     elif "DISPLAY" not in os.environ:
         raise AssertionError("no X display: run this test under with_x_display")
 
-    # The accessibility bus, switched on as a screen reader switches it on.
-    start([os.environ["AT_SPI_BUS_LAUNCHER"], "--launch-immediately"])
-    wait_for("the accessibility bus", lambda: subprocess.run(
-        ["dbus-send", "--session", "--print-reply", "--dest=org.a11y.Bus", "/org/a11y/bus",
-         "org.a11y.Bus.GetAddress"], capture_output=True).returncode == 0)
-    subprocess.run(["dbus-send", "--session", "--type=method_call", "--dest=org.a11y.Bus", "/org/a11y/bus",
-                    "org.freedesktop.DBus.Properties.Set", "string:org.a11y.Status", "string:IsEnabled",
-                    "variant:boolean:true"], check=True)
+    start_accessibility_bus()
 
     program_log = tempfile.TemporaryFile()
     # On Wayland the program logs the protocol it speaks (to standard error).
@@ -348,6 +362,7 @@ def run_session():
         x, y = extents.x + extents.width // 2, extents.y + extents.height // 2
         subprocess.run(["xdotool", "mousemove", "--sync", str(x), str(y), "click", "1"], check=True)
 
+    heard = listen_for_announcements()
     main = wait_for("the window Форма 1", window("Форма 1"))
     assert main.getRole() == pyatspi.ROLE_FRAME, f"the main window is a {main.getRoleName()}"
     for caption in ("Опции", "О программе", "Закрыть"):
@@ -372,6 +387,8 @@ def run_session():
     wait_for("the label's new text", lambda: any(
         c.name == "Длина строки=11" and c.getRole() == pyatspi.ROLE_LABEL for c in descendants(main)))
     assert field.queryText().getText(0, -1) == "Привет, мир"
+    if platform != "wayland":
+        check_announcements(heard, "Длина строки=11")
 
     # The Options window: its buttons, its labelled field and the radio buttons with their state.
     click(named(main, "Опции", pyatspi.ROLE_PUSH_BUTTON))
@@ -413,9 +430,4 @@ def run_session():
 try:
     run_session()
 finally:
-    for process in reversed(children):
-        try:
-            os.killpg(process.pid, 9)
-        except ProcessLookupError:
-            pass
-        process.wait()
+    end_children()

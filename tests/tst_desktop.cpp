@@ -106,6 +106,7 @@ private slots:
     void closingTheMainWindowWithOptionsOpen();
     void pasteFromAnotherProgram_data();
     void pasteFromAnotherProgram();
+    void failedEditIsShownAndUndone_data();
     void failedEditIsShownAndUndone();
     void captionAsTheWindowManagerReadsIt_data();
     void captionAsTheWindowManagerReadsIt();
@@ -436,23 +437,47 @@ void TestDesktop::pasteFromAnotherProgram()
     QTRY_VERIFY_WITH_TIMEOUT(screenArea(label.translated(program.origin)) == expected, 10000);
 }
 
-// Memory runs out while a long paste is processed: the program shows the
-// error in the toolkit's message box and goes on, with the text as it was.
+// Memory runs out while a paste is processed: the program shows the error
+// in the toolkit's message box and goes on, with the field as it was: its
+// text, its selection and its undo history. Refused as the clipboard's text
+// comes in, or halfway through the edit, in a long text.
+void TestDesktop::failedEditIsShownAndUndone_data()
+{
+    QTest::addColumn<int>("longText");  // letters pasted first, before memory runs out
+    QTest::addColumn<int>("pasted");    // letters of the paste that fails
+    QTest::addColumn<int>("refusedFrom"); // the least request refused, in bytes
+    // 40000 letters take 80000 bytes in the program.
+    QTest::newRow("refused as the clipboard's text comes in") << 0 << 40000 << 65536;
+    // 20000 letters take 40000 bytes; the edit copies them, the paste's 2000 bytes come in first.
+    QTest::newRow("refused halfway through the edit") << 20000 << 1000 << 40000;
+}
+
 void TestDesktop::failedEditIsShownAndUndone()
 {
 #ifdef __SANITIZE_ADDRESS__
     QSKIP("the address sanitizer's allocator cannot be made to refuse memory");
 #endif
-    RunningProgram program({}, {"LD_PRELOAD=" REFUSE_MEMORY_PATH, "REFUSE_MEMORY_FROM=65536"});
+    QFETCH(int, longText);
+    QFETCH(int, pasted);
+    QFETCH(int, refusedFrom);
+    RunningProgram program({}, {"LD_PRELOAD=" REFUSE_MEMORY_PATH, "REFUSE_MEMORY_FROM=" + QString::number(refusedFrom)});
     QVERIFY2(program.ready, "the program showed no framed main window");
+    QRect label;
+    const auto shows = [&](int count) {
+        const QImage expected = labelFor(QString(count, u'x'), &label);
+        return QTest::qWaitFor([&] { return screenArea(label.translated(program.origin)) == expected; }, 10000);
+    };
     XDisplay::click(program.at(program.layout.EditIn));
     XDisplay::type(QStringLiteral("абв"));
-    QRect label;
-    const QImage before = labelFor(QStringLiteral("абв"), &label);
-    QTRY_VERIFY_WITH_TIMEOUT(screenArea(label.translated(program.origin)) == before, 10000);
+    QVERIFY(shows(3));
+    if (longText > 0) {
+        QApplication::clipboard()->setText(QString(longText, u'x'));
+        XDisplay::key("shift+Insert");
+        QVERIFY(shows(3 + longText));
+    }
+    XDisplay::key("shift+Left shift+Left"); // two letters selected, the paste to go in their place
 
-    // 40000 letters take 80000 bytes in the program: the request that is refused.
-    QApplication::clipboard()->setText(QString(40000, u'x'));
+    QApplication::clipboard()->setText(QString(pasted, u'y'));
     QVERIFY(kill(pid_t(program.process.processId()), SIGUSR1) == 0);
     XDisplay::key("shift+Insert");
 
@@ -463,14 +488,22 @@ void TestDesktop::failedEditIsShownAndUndone()
     QVERIFY(XDisplay::output({"xprop", "-id", box, "WM_TRANSIENT_FOR"})
                 .contains(QStringLiteral("0x%1").arg(program.window.toULong(), 0, 16)));
     QCOMPARE(program.process.state(), QProcess::Running);
-    QCOMPARE(screenArea(label.translated(program.origin)), before);
+    QVERIFY(shows(3 + longText));
 
-    // Its OK button closes it, and the field goes on from the text it held.
+    // Its OK button closes it, and the field goes on from all it held:
+    // typing replaces the selection, and each undo takes back a step.
     XDisplay::key("Return");
     QTRY_VERIFY(XDisplay::visibleWindow(QStringLiteral("dlina-stroki")).isEmpty());
     XDisplay::type(QStringLiteral("г"));
-    const QImage after = labelFor(QStringLiteral("абвг"), &label);
-    QTRY_VERIFY(screenArea(label.translated(program.origin)) == after);
+    QVERIFY2(shows(3 + longText - 1), "the selection is gone");
+    XDisplay::key("ctrl+z");
+    QVERIFY(shows(3 + longText));
+    if (longText > 0) {
+        XDisplay::key("ctrl+z");
+        QVERIFY2(shows(3), "the paste before is no longer undone");
+    }
+    XDisplay::key("ctrl+z");
+    QVERIFY2(shows(0), "the typing is no longer undone");
     XDisplay::click(program.at(program.layout.ButtonExit));
     QVERIFY2(program.endedWithStatusZero(), "the program did not end with status 0");
 }

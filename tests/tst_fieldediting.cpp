@@ -31,6 +31,28 @@ Edit times(int count, void (FieldEditing::*edit)())
     };
 }
 
+// Everything a user can reach of the model: its state now, and after each
+// undo, then after each redo.
+QStringList reachable(FieldEditing editing)
+{
+    const auto state = [&] {
+        return QStringLiteral("%1 cursor %2 anchor %3 composing %4")
+            .arg(editing.text()).arg(editing.cursor()).arg(editing.anchor()).arg(editing.preedit().text);
+    };
+    QStringList states{state()};
+    while (editing.canUndo()) {
+        editing.undo();
+        states << state();
+    }
+    while (editing.canRedo()) {
+        editing.redo();
+        states << state();
+    }
+    editing.insert(QStringLiteral("!")); // where typing goes on, and as which step
+    editing.undo();
+    return states << state();
+}
+
 int undoAll(FieldEditing &editing)
 {
     int steps = 0;
@@ -59,6 +81,8 @@ private slots:
     void selectingFromTheTypedEndTakesWholeCharacters();
     void historyKeepsTheNewestSteps_data();
     void historyKeepsTheNewestSteps();
+    void rolledBackEditLeavesNoTrace_data();
+    void rolledBackEditLeavesNoTrace();
 };
 
 void TestFieldEditing::undoSteps_data()
@@ -297,6 +321,71 @@ void TestFieldEditing::historyKeepsTheNewestSteps()
     while (editing.canRedo())
         editing.redo();
     QCOMPARE(editing.text(), last);
+}
+
+// An edit taken back leaves the model as it was before it: text, cursor,
+// selection, the text being composed, and every step of the history.
+void TestFieldEditing::rolledBackEditLeavesNoTrace_data()
+{
+    QTest::addColumn<Edit>("before");
+    QTest::addColumn<Edit>("edit");
+    const auto selected = [](Edit edit) {
+        return [edit](FieldEditing &editing) {
+            edit(editing);
+            editing.setSelection(2, 3);
+        };
+    };
+    const Edit session = typed(QStringLiteral("абвгд ежз"));
+    QTest::newRow("typing goes on the open step") << session << typed(QStringLiteral("ий"));
+    QTest::newRow("Backspaces grow the step at its start")
+        << Edit([](FieldEditing &editing) { typed(QStringLiteral("абвгд"))(editing); editing.backspace(); })
+        << times(3, &FieldEditing::backspace);
+    QTest::newRow("Deletes grow the step at its end")
+        << Edit([](FieldEditing &editing) { typed(QStringLiteral("абвгд"))(editing); editing.moveCursor(0); editing.del(); })
+        << times(2, &FieldEditing::del);
+    QTest::newRow("paste over a selection") << Edit(selected(session))
+                                            << Edit([](FieldEditing &editing) { editing.paste(QStringLiteral("xyz")); });
+    QTest::newRow("typing over a selection") << Edit(selected(session)) << typed(QStringLiteral("q"));
+    QTest::newRow("an edit drops what could be redone")
+        << Edit([session](FieldEditing &editing) { session(editing); editing.moveCursor(0); typed(QStringLiteral("xy"))(editing); editing.undo(); })
+        << typed(QStringLiteral("z"));
+    QTest::newRow("the history full: the oldest step goes")
+        << Edit([](FieldEditing &editing) {
+               for (std::size_t i = 0; i < FieldEditing::maxSteps; ++i) {
+                   editing.insert(QStringLiteral("a"));
+                   editing.moveCursor(0);
+               }
+           })
+        << Edit([](FieldEditing &editing) { editing.paste(QStringLiteral("bc")); editing.paste(QStringLiteral("de")); });
+    QTest::newRow("the program sets the text: the history goes")
+        << Edit(selected(session)) << Edit([](FieldEditing &editing) { editing.setText(QStringLiteral("новый")); editing.insert(QStringLiteral("x")); });
+    QTest::newRow("undo, redo")
+        << session << Edit([](FieldEditing &editing) { editing.undo(); editing.redo(); editing.undo(); });
+    QTest::newRow("an input method commits over its text")
+        << Edit([session](FieldEditing &editing) { session(editing); editing.setPreedit({QStringLiteral("ni"), 2, true, {}}); })
+        << Edit([](FieldEditing &editing) { editing.setPreedit({}); editing.commit(QStringLiteral("你"), -2, 2); });
+    QTest::newRow("a screen reader replaces a stretch")
+        << session << Edit([](FieldEditing &editing) { editing.replace(1, 4, QStringLiteral("Ё")); });
+}
+
+void TestFieldEditing::rolledBackEditLeavesNoTrace()
+{
+    QFETCH(Edit, before);
+    QFETCH(Edit, edit);
+    FieldEditing editing;
+    before(editing);
+    editing.takeChange();
+    const FieldEditing untouched = editing;
+    const QStringList expected = reachable(untouched);
+    {
+        FieldEditing::Transaction transaction(editing);
+        edit(editing);
+        QVERIFY(reachable(editing) != expected); // the edit did change something
+        transaction.rollBack();
+    }
+    QCOMPARE(reachable(editing), expected);
+    const FieldChange change = editing.takeChange();
+    QVERIFY(!change.textChanged && change.replacements.empty() && change.selectionChanges == 0);
 }
 
 QTEST_APPLESS_MAIN(TestFieldEditing)

@@ -3,6 +3,7 @@
 // the exact count of that.
 #include "ProgramSession.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -41,6 +42,8 @@ private slots:
     void hostileText();
     void maximumKeepsWholeCharacters_data();
     void maximumKeepsWholeCharacters();
+    void screenReaderTextEndsAtNul_data();
+    void screenReaderTextEndsAtNul();
 };
 
 void TestHostileText::hostileText_data()
@@ -194,6 +197,48 @@ void TestHostileText::maximumKeepsWholeCharacters()
     QCOMPARE(field->text(), incoming.left(keptUnits) + before);
     QCOMPARE(FormGeneral->LabelOut->text(),
              QStringLiteral("Длина строки=") + QString::number(referenceCount(field->text())));
+}
+
+// A screen reader's text, as the toolkit's bridge hands it on when its
+// caller claims a length past the text's end: padded with a NUL and
+// whatever memory follows. The field takes the text up to the NUL.
+void TestHostileText::screenReaderTextEndsAtNul_data()
+{
+    QTest::addColumn<QString>("call");
+    QTest::addColumn<QString>("incoming");
+    QTest::addColumn<QString>("expected");
+    const QString padded = QStringLiteral("abc") + QChar(0) + QStringLiteral("\x01\xff\u4e2d") + QChar(0) + "heap";
+    const QString paddedEmoji = QStringLiteral("👍🏽") + QChar(0) + QStringLiteral("garbage");
+    for (const char *call : {"insertText", "replaceText", "setText"}) {
+        const QString before = QStringLiteral("base");
+        const auto placed = [&](const QString &text) {
+            return QString(call) == "insertText" ? text + before : QString(call) == "replaceText" ? text + "se" : text;
+        };
+        QTest::addRow("%s: letters, then the padding", call) << call << padded << placed("abc");
+        QTest::addRow("%s: an emoji, then the padding", call) << call << paddedEmoji << placed("👍🏽");
+        QTest::addRow("%s: nothing before the padding", call) << call << QString(QChar(0)) + "xyz" << placed("");
+        QTest::addRow("%s: no padding", call) << call << QStringLiteral("ёж") << placed("ёж");
+    }
+}
+
+void TestHostileText::screenReaderTextEndsAtNul()
+{
+    QFETCH(QString, call);
+    QFETCH(QString, incoming);
+    QFETCH(QString, expected);
+    ProgramSession session;
+    TEdit *field = FormGeneral->EditIn;
+    field->setText(QStringLiteral("base"));
+    QAccessibleInterface *reader = QAccessible::queryAccessibleInterface(field);
+    QVERIFY(reader && reader->editableTextInterface());
+    if (call == "insertText")
+        reader->editableTextInterface()->insertText(0, incoming);
+    else if (call == "replaceText")
+        reader->editableTextInterface()->replaceText(0, 2, incoming);
+    else
+        reader->setText(QAccessible::Value, incoming);
+    QCOMPARE(field->text(), expected);
+    QCOMPARE(FormGeneral->LabelOut->text(), QStringLiteral("Длина строки=") + QString::number(referenceCount(expected)));
 }
 
 QTEST_MAIN(TestHostileText)

@@ -10,6 +10,15 @@
 
 namespace {
 
+// A screen reader's text cannot hold a NUL (D-Bus strings carry none): one
+// there was put by the bridge, which pads a text to the length its caller
+// claims with a NUL and whatever memory follows. The text ends at it.
+QString untilNul(const QString &text)
+{
+    const qsizetype nul = text.indexOf(QChar(u'\0'));
+    return nul < 0 ? text : text.first(nul);
+}
+
 // Anything on the session's accessibility bus may call these, with any
 // numbers: every offset is clamped to the text before it is used, and a
 // range whose ends are the wrong way round selects or changes nothing.
@@ -40,7 +49,7 @@ public:
     void setText(QAccessible::Text type, const QString &text) override
     {
         if (type == QAccessible::Value)
-            field()->replace(0, length(), text);
+            field()->replace(0, length(), untilNul(text));
         else
             QAccessibleWidget::setText(type, text);
     }
@@ -144,14 +153,17 @@ public:
 
     // Editable text
     void deleteText(int start, int end) override { replaceText(start, end, QString()); }
-    void insertText(int offset, const QString &text) override { field()->replace(clamped(offset), clamped(offset), text); }
+    void insertText(int offset, const QString &text) override
+    {
+        field()->replace(clamped(offset), clamped(offset), untilNul(text));
+    }
 
     void replaceText(int start, int end, const QString &text) override
     {
         if (start > end && end >= 0)
             return;
         const auto [from, to] = range(start, end);
-        field()->replace(from, to, text);
+        field()->replace(from, to, untilNul(text));
     }
 
 private:

@@ -117,15 +117,15 @@ void FieldEditing::setCursorAndAnchor(int cursor, int anchor)
 
 void FieldEditing::setText(const QString &text)
 {
+    // All that may fail first, before anything changes.
+    const bool changed = text != text_;
+    if (changed)
+        change_.replacements.push_back({0, text_, fitting(text, maxLength_)});
     closeStep();
-    steps_.clear();
-    done_ = 0;
-    historyUnits_ = 0;
+    clearHistory();
     const bool hadSelection = hasSelection();
-    if (text != text_) {
-        change_.replacements.push_back({0, text_, QString()});
-        text_ = fitting(text, maxLength_);
-        change_.replacements.back().inserted = text_;
+    if (changed) {
+        text_ = change_.replacements.back().inserted;
         change_.textChanged = true;
     }
     setCursorAndAnchor(length(), length());
@@ -260,13 +260,11 @@ FieldEditing::Step &FieldEditing::stepFor(Kind kind)
 {
     const Kind open = done_ > 0 ? steps_[done_ - 1].kind : Kind::Closed;
     const bool grows = open_ && (open == kind || (open == Kind::Replacing && kind != Kind::Closed));
-    while (steps_.size() > done_) {
-        historyUnits_ -= steps_.back().units();
-        steps_.pop_back();
-    }
+    while (steps_.size() > done_)
+        dropNewestStep();
     if (grows)
         return steps_.back();
-    steps_.push_back({{}, anchor_, cursor_, anchor_, cursor_, kind});
+    pushStep({{}, anchor_, cursor_, anchor_, cursor_, kind});
     ++done_;
     open_ = true;
     return steps_.back();
@@ -285,16 +283,55 @@ void FieldEditing::trimHistory()
 {
     while ((steps_.size() > maxSteps || historyUnits_ > maxHistoryUnits) && steps_.size() > 1) {
         if (done_ > 1) {
-            historyUnits_ -= steps_.front().units();
-            steps_.pop_front();
+            dropOldestStep();
             --done_;
         } else if (steps_.size() > done_) {
-            historyUnits_ -= steps_.back().units();
-            steps_.pop_back();
+            dropNewestStep();
         } else {
             break;
         }
     }
+}
+
+// The history changes at its ends only, here, so that a transaction can
+// tell the steps it began with from those made since, and keep what goes.
+void FieldEditing::pushStep(Step step)
+{
+    steps_.push_back(std::move(step));
+    if (transaction_)
+        ++transaction_->made_;
+}
+
+void FieldEditing::dropNewestStep()
+{
+    historyUnits_ -= steps_.back().units();
+    if (transaction_ && transaction_->made_ > 0)
+        --transaction_->made_;
+    else if (transaction_)
+        transaction_->undone_.push_back(std::move(steps_.back())), --transaction_->originals_;
+    steps_.pop_back();
+}
+
+void FieldEditing::dropOldestStep()
+{
+    historyUnits_ -= steps_.front().units();
+    if (transaction_ && transaction_->originals_ > 0)
+        transaction_->oldest_.push_back(std::move(steps_.front())), --transaction_->originals_;
+    else if (transaction_)
+        --transaction_->made_;
+    steps_.pop_front();
+}
+
+void FieldEditing::clearHistory()
+{
+    if (transaction_ && !transaction_->cleared_) {
+        transaction_->cleared_ = std::move(steps_);
+        transaction_->clearedOriginals_ = std::exchange(transaction_->originals_, 0);
+        transaction_->clearedMade_ = std::exchange(transaction_->made_, 0);
+    }
+    steps_.clear();
+    done_ = 0;
+    historyUnits_ = 0;
 }
 
 void FieldEditing::removeRange(int start, int end, Kind kind)
@@ -652,4 +689,90 @@ Qt::LayoutDirection FieldEditing::direction() const
 FieldChange FieldEditing::takeChange()
 {
     return std::exchange(change_, FieldChange());
+}
+
+FieldEditing::Transaction::Transaction(FieldEditing &editing)
+    : editing_(editing)
+    , keeping_(!editing.transaction_)
+    , text_(editing.text_)
+    , cursor_(editing.cursor_)
+    , anchor_(editing.anchor_)
+    , preedit_(editing.preedit_)
+    , done_(editing.done_)
+    , historyUnits_(editing.historyUnits_)
+    , open_(editing.open_)
+    , change_(editing.change_)
+    , originals_(editing.steps_.size())
+{
+    if (!keeping_)
+        return;
+    if (done_ > 0) {
+        const Step &last = editing.steps_[done_ - 1];
+        lastStep_ = Step{{}, last.anchorBefore, last.cursorBefore, last.anchorAfter, last.cursorAfter, last.kind,
+                         last.sealed};
+        lastRecords_ = last.records.size();
+        if (lastRecords_ > 0) {
+            lastPosition_ = last.records.back().position;
+            lastLength_ = last.records.back().text.size();
+        }
+    }
+    editing.transaction_.active = this;
+}
+
+FieldEditing::Transaction::~Transaction()
+{
+    if (keeping_)
+        editing_.transaction_.active = nullptr;
+}
+
+void FieldEditing::Transaction::rollBack()
+{
+    if (!keeping_)
+        return;
+    FieldEditing &editing = editing_;
+    std::deque<Step> &steps = editing.steps_;
+    if (cleared_) {
+        steps = std::move(*cleared_);
+        originals_ = clearedOriginals_;
+        made_ = clearedMade_;
+        cleared_.reset();
+    }
+    // The steps made go; those taken off come back to their places.
+    for (; made_ > 0; --made_)
+        steps.pop_back();
+    for (auto step = oldest_.rbegin(); step != oldest_.rend(); ++step)
+        steps.push_front(std::move(*step));
+    for (auto step = undone_.rbegin(); step != undone_.rend(); ++step)
+        steps.push_back(std::move(*step));
+    oldest_.clear();
+    undone_.clear();
+    editing.done_ = done_;
+    restoreLastStep();
+    editing.text_ = text_;
+    editing.cursor_ = cursor_;
+    editing.anchor_ = anchor_;
+    editing.preedit_ = preedit_;
+    editing.historyUnits_ = historyUnits_;
+    editing.open_ = open_;
+    editing.change_ = std::move(change_);
+}
+
+void FieldEditing::Transaction::restoreLastStep()
+{
+    if (!lastStep_)
+        return;
+    Step &last = editing_.steps_[done_ - 1];
+    std::vector<Record> &records = last.records;
+    records.erase(records.begin() + qsizetype(lastRecords_), records.end());
+    if (!records.empty()) {
+        Record &record = records.back();
+        const qsizetype grown = record.text.size() - lastLength_;
+        if (record.position != lastPosition_) // grown at its start, by Backspaces
+            record.text.remove(0, grown);
+        else
+            record.text.truncate(lastLength_);
+        record.position = lastPosition_;
+    }
+    lastStep_->records = std::move(records);
+    last = std::move(*lastStep_);
 }

@@ -5,6 +5,7 @@
 #include <QTextLayout>
 
 #include <deque>
+#include <optional>
 #include <vector>
 
 // What one call to the editing model changed, for the widget to show and to
@@ -128,6 +129,12 @@ public:
     // What changed since the last call.
     FieldChange takeChange();
 
+    // Keeps what an edit may change, so that an edit that fails halfway
+    // (memory runs out) can be taken back whole: text, cursor, selection,
+    // the text being composed and the history. It copies neither the text
+    // nor the history, whatever their length.
+    class Transaction;
+
     // The most steps and units of text the history keeps.
     static constexpr std::size_t maxSteps = 1000;
     static constexpr qsizetype maxHistoryUnits = qsizetype(1) << 21;
@@ -167,6 +174,10 @@ private:
     void insertAt(int position, const QString &text, Kind kind);
     void finishStep(Step &step, Kind kind);
     void trimHistory();
+    void pushStep(Step step);
+    void dropNewestStep();
+    void dropOldestStep();
+    void clearHistory();
     void applyRecord(const Record &record, bool forward);
     QString fitting(const QString &text, int room) const;
     void noteEdit();
@@ -181,4 +192,55 @@ private:
     qsizetype historyUnits_ = 0;
     bool open_ = false;     // the last step may still grow
     FieldChange change_;
+    // The transaction that keeps the steps the history lets go; a copy of
+    // the model is in none.
+    struct TransactionLink
+    {
+        Transaction *active = nullptr;
+        TransactionLink() = default;
+        TransactionLink(const TransactionLink &) {}
+        TransactionLink &operator=(const TransactionLink &) { return *this; }
+        Transaction *operator->() const { return active; }
+        explicit operator bool() const { return active; }
+    } transaction_;
+};
+
+// One at a time: a transaction begun while another runs keeps nothing of its own.
+class FieldEditing::Transaction
+{
+public:
+    explicit Transaction(FieldEditing &editing);
+    ~Transaction();
+    Transaction(const Transaction &) = delete;
+    Transaction &operator=(const Transaction &) = delete;
+    // Puts everything back as it was when the transaction began.
+    void rollBack();
+
+private:
+    friend class FieldEditing;
+    void restoreLastStep();
+
+    FieldEditing &editing_;
+    bool keeping_;
+    QString text_;
+    int cursor_, anchor_;
+    Preedit preedit_;
+    std::size_t done_;
+    qsizetype historyUnits_;
+    bool open_;
+    FieldChange change_;
+    // The last step done as it was, less its records, and how far they
+    // reached: an edit adds records to it, or grows its last one at either end.
+    std::optional<Step> lastStep_;
+    std::size_t lastRecords_ = 0;
+    qsizetype lastPosition_ = 0, lastLength_ = 0;
+    // The history is the steps it had (the first `originals_`), then those
+    // the edit made. What the edit took off is kept: the oldest steps and
+    // those that could be redone, in the order they went, and the whole
+    // history where the edit emptied it.
+    std::size_t originals_ = 0, made_ = 0;
+    std::deque<Step> oldest_;
+    std::vector<Step> undone_;
+    std::optional<std::deque<Step>> cleared_;
+    std::size_t clearedOriginals_ = 0, clearedMade_ = 0;
 };

@@ -48,6 +48,20 @@ void TEdit::resetInputMethod() const
         QGuiApplication::inputMethod()->reset();
 }
 
+// A click away from the text being composed ends the composition: the
+// input method commits it, else the field takes it as it stands, and the
+// input method then starts afresh, so that nothing it held comes in again
+// with its next key and its candidate window closes.
+void TEdit::finishComposing()
+{
+    if (!editing_.composing())
+        return;
+    if (hasFocus()) // one that commits itself does so at once, through inputMethodEvent()
+        QGuiApplication::inputMethod()->commit();
+    edit([](FieldEditing &editing) { editing.commitPreedit(); });
+    resetInputMethod();
+}
+
 TEdit::TEdit(QWidget *parent)
     : QWidget(parent)
 {
@@ -63,15 +77,11 @@ TEdit::TEdit(QWidget *parent)
 template <class Edit>
 void TEdit::edit(Edit &&change)
 {
-    const QString before = editing_.text(); // shares the text's data: no copy
-    const int cursor = editing_.cursor();
+    FieldEditing::Transaction transaction(editing_);
     try {
         change(editing_);
     } catch (...) {
-        if (editing_.text() != before) {
-            editing_.setText(before);
-            editing_.moveCursor(cursor);
-        }
+        transaction.rollBack();
         showChange(editing_.takeChange());
         throw;
     }
@@ -216,10 +226,14 @@ void TEdit::paste()
     pasteFrom(false);
 }
 
-// The clipboard's text, or the X primary selection's, in place of the selection.
+// The clipboard's text, or the X primary selection's, in place of the
+// selection. A paste that brings nothing (the clipboard is empty, or its
+// owner stalled or went away while the toolkit waited) changes nothing.
 void TEdit::pasteFrom(bool selection)
 {
     const QString text = clipboard()->text(selection ? QClipboard::Selection : QClipboard::Clipboard);
+    if (text.isEmpty())
+        return;
     edit([&](FieldEditing &editing) { editing.paste(text); });
 }
 
@@ -325,7 +339,16 @@ void TEdit::keyPressEvent(QKeyEvent *event)
         break;
     }
     event->accept();
+    offerSelection();
     restartBlinking();
+}
+
+// What a key or the mouse left selected becomes the X primary selection, as
+// in every field of the desktop; a selection the program makes does not.
+void TEdit::offerSelection() const
+{
+    if (editing_.hasSelection() && clipboard()->supportsSelection())
+        clipboard()->setText(editing_.selectedText(), QClipboard::Selection);
 }
 
 void TEdit::inputMethodEvent(QInputMethodEvent *event)
@@ -688,8 +711,8 @@ void TEdit::mousePressEvent(QMouseEvent *event)
         return;
     const bool tripleClick = tripleClickTimer_.isActive()
                              && (at - doubleClickedAt_).manhattanLength() < QApplication::startDragDistance();
+    finishComposing();
     edit([&](FieldEditing &editing) {
-        editing.commitPreedit();
         if (tripleClick)
             editing.selectAll();
         else
@@ -725,8 +748,8 @@ void TEdit::mouseReleaseEvent(QMouseEvent *event)
     if (clipboard()->supportsSelection()) {
         // Selecting with the mouse offers the X primary selection; a middle
         // click pastes it at the click, in place of the field's own selection.
-        if (event->button() == Qt::LeftButton && editing_.hasSelection()) {
-            clipboard()->setText(editing_.selectedText(), QClipboard::Selection);
+        if (event->button() == Qt::LeftButton) {
+            offerSelection();
         } else if (event->button() == Qt::MiddleButton) {
             deselect();
             pasteFrom(true);
@@ -745,9 +768,9 @@ void TEdit::mouseDoubleClickEvent(QMouseEvent *event)
     if (event->button() != Qt::LeftButton)
         return;
     const QPoint at = event->position().toPoint();
+    // A double click on the text being composed takes it as it stands first.
+    finishComposing();
     edit([&](FieldEditing &editing) {
-        // A double click on the text being composed takes it as it stands first.
-        editing.commitPreedit();
         editing.selectWordAt(textPositionAt(at.x()));
     });
     doubleClickedAt_ = at;

@@ -24,8 +24,9 @@ class QStyleOptionFrame;
 //   character that fits, whichever way it comes in (typing, an input method, a
 //   paste by key, menu or middle click, a drop, a screen reader), never inside a
 //   character.
-// - An edit that fails halfway (memory runs out) leaves the text as it was
-//   before the edit, and the error goes on to the event loop.
+// - An edit that fails halfway (memory runs out) leaves the field as it was
+//   before the edit (text, selection, undo history), and the error goes on
+//   to the event loop.
 class TEdit : public QWidget, public TObject
 {
     Q_OBJECT
@@ -111,13 +112,16 @@ protected:
 
 private:
     // Runs an edit of the model and shows what it changed; if the edit
-    // throws, puts the text back as it was, then lets the error go on.
+    // throws, puts all back as it was, history and selection included,
+    // then lets the error go on.
     template <class Edit>
     void edit(Edit &&change);
     void showChange(const FieldChange &change);
     void perform(FieldAction action);
     void pasteFrom(bool selection);
+    void offerSelection() const;
     void resetInputMethod() const;
+    void finishComposing();
     QMenu *contextMenu();
 
     void styleOption(QStyleOptionFrame *option) const;
