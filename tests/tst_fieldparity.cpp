@@ -411,8 +411,8 @@ const KnownDifference knownDifferences[] = {
     {"a paste of an empty clipboard takes the selection out in the toolkit's field; ours keeps it, as any paste "
      "that brings nothing",
      everyVersion,
-     [](const Action &action, QLineEdit &, bool selectedBefore) {
-         return selectedBefore && QApplication::clipboard()->text().isEmpty()
+     [](const Action &action, QLineEdit &, const Before &before) {
+         return before.selected && QApplication::clipboard()->text().isEmpty()
                 && isKey(action, {Qt::ControlModifier | Qt::Key_V, Qt::ShiftModifier | Qt::Key_Insert});
      }},
     {"an input method's replacement that reaches past the text's end leaves the toolkit's field with a selection",
