@@ -2,7 +2,6 @@
 #include "ProgramForms.h"
 
 #include "Forms.h"
-#include "LengthAnnouncer.h"
 #include "Unit1.h"
 #include "Unit2.h"
 #include "Unit3.h"
@@ -10,8 +9,6 @@
 void createProgramForms(TApplication &application)
 {
     application.CreateForm(FormGeneral);
-    if (FormGeneral)
-        LengthAnnouncer::attach(FormGeneral->LabelOut, FormGeneral->EditIn);
     application.CreateForm(FormOptions);
     application.CreateForm(FormAbout);
 }

@@ -1,7 +1,5 @@
-// Announces the result label's text to screen readers once typing pauses.
+// Announces a label's new text to screen readers once its changes pause.
 #include "LengthAnnouncer.h"
-
-#include "TEdit.h"
 
 #include <QAccessible>
 #include <QAccessibleObject>
@@ -46,21 +44,20 @@ QAccessibleInterface *describeAnnouncer(const QString &, QObject *object)
 
 } // namespace
 
-void LengthAnnouncer::attach(QLabel *label, TEdit *field)
+LengthAnnouncer *LengthAnnouncer::attach(QLabel *label)
 {
 #if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
     static const bool described = (QAccessible::installFactory(describeAnnouncer), true);
     Q_UNUSED(described);
 #endif
-    new LengthAnnouncer(label, field);
+    return new LengthAnnouncer(label);
 }
 
-LengthAnnouncer::LengthAnnouncer(QLabel *label, TEdit *field)
+LengthAnnouncer::LengthAnnouncer(QLabel *label)
     : QObject(label)
     , label_(label)
-    , announced_(label->text()) // what the window opens with is read with it, not announced
+    , announced_(label->text()) // what the window opened with is read with it, not announced
 {
-    connect(field, &TEdit::textChanged, this, &LengthAnnouncer::restart);
 }
 
 void LengthAnnouncer::restart()

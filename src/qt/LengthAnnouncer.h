@@ -5,20 +5,23 @@
 #include <QString>
 
 class QLabel;
-class TEdit;
 
-// Tells a screen reader the result label's new text, politely, once the
-// user stops changing the field's text for a moment: a user who types and
-// stops hears the length, and is not interrupted while typing.
+// Tells a screen reader a label's new text, politely, once its changes pause
+// for a moment: a user who types and stops hears the length the result label
+// shows, and is not interrupted while typing.
 class LengthAnnouncer : public QObject
 {
     Q_OBJECT
 
 public:
-    // Announces `label`'s text after each pause in `field`'s changes; lives as long as the label.
-    static void attach(QLabel *label, TEdit *field);
+    // An announcer of `label`'s text, living as long as the label; what the
+    // label shows now counts as said.
+    static LengthAnnouncer *attach(QLabel *label);
 
-    // How long the field's text stays unchanged before the label is announced, in milliseconds.
+    // The label's text changed: it is announced once it has stayed so for the pause.
+    void restart();
+
+    // How long the label's text stays unchanged before it is announced, in milliseconds.
     static constexpr int pause = 1000;
 
     // What was last announced.
@@ -28,8 +31,7 @@ protected:
     void timerEvent(QTimerEvent *event) override;
 
 private:
-    LengthAnnouncer(QLabel *label, TEdit *field);
-    void restart();
+    explicit LengthAnnouncer(QLabel *label);
     void announce();
 
     QLabel *label_;

@@ -6,6 +6,8 @@
 
 #include <QLabel>
 
+class LengthAnnouncer;
+
 // A label that sizes itself to its text (AutoSize) stays on one line and
 // grows to the right with its text; one of fixed size keeps its box.
 class TLabel : public QLabel, public TObject
@@ -23,4 +25,6 @@ public:
 
 private:
     bool autoSize_;
+    LengthAnnouncer *announcer_ = nullptr; // made at the first change while shown
+
 };
