@@ -3,7 +3,7 @@
 add_executable(tst_win32forms tst_win32forms.cpp Checks.h WindowDriver.cpp WindowDriver.h)
 target_link_libraries(tst_win32forms PRIVATE dlina_win32_units)
 add_program_icon(tst_win32forms)
-set_target_properties(tst_win32forms PROPERTIES CROSSCOMPILING_EMULATOR "${wine_run}")
+set_target_properties(tst_win32forms PROPERTIES CROSSCOMPILING_EMULATOR "${WINE_RUN};wine")
 add_test(NAME windows_forms COMMAND tst_win32forms)
 set_tests_properties(windows_forms PROPERTIES TIMEOUT 120)
 
