@@ -100,6 +100,9 @@ def check_hostile_callers(field, label_shows):
     text, editable = field.queryText(), field.queryEditableText()
     maximum = 32767
     slowest = [0.0, ""]
+    # Under AddressSanitizer the bridge's own allocation for a claimed length
+    # of 2**31 costs about a second of shadow memory: the bound there is wider.
+    answer_within = float(os.environ.get("ATSPI_ANSWER_WITHIN", "1.0"))
 
     def timed(what, call, *arguments):
         started = time.monotonic()
@@ -111,7 +114,7 @@ def check_hostile_callers(field, label_shows):
         call_text = f"{what}{tuple(a if not isinstance(a, str) or len(a) < 20 else f'<{len(a)} characters>' for a in arguments)}"
         if took > slowest[0]:
             slowest[:] = [took, call_text]
-        assert took < 1.0, f"{call_text} took {took:.1f} s"
+        assert took < answer_within, f"{call_text} took {took:.1f} s"
         return result
 
     def check_whole(after):
