@@ -20,7 +20,9 @@ public:
         application.Initialize();
         createProgramForms(application);
         FormGeneral->Show();
-        exposed = QTest::qWaitForWindowActive(FormGeneral);
+        // The first window of a new X server and window manager can take
+        // seconds to come up on a busy machine.
+        exposed = QTest::qWaitForWindowActive(FormGeneral, 20000);
     }
 
     bool exposed = false;
