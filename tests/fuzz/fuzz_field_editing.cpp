@@ -179,6 +179,32 @@ bool apply(FieldEditing &editing, Reader &in, TypedEnd &typedEnd)
     return editing.text() != before;
 }
 
+// Whether two models hold the same: text, cursor, selection, the text being
+// composed, and every state their histories reach, undone and redone.
+bool sameReach(FieldEditing one, FieldEditing other)
+{
+    const auto same = [&] {
+        return one.text() == other.text() && one.cursor() == other.cursor() && one.anchor() == other.anchor()
+               && one.preedit().text == other.preedit().text && one.canUndo() == other.canUndo()
+               && one.canRedo() == other.canRedo();
+    };
+    if (!same())
+        return false;
+    while (one.canUndo()) {
+        one.undo();
+        other.undo();
+        if (!same())
+            return false;
+    }
+    while (one.canRedo()) {
+        one.redo();
+        other.redo();
+        if (!same())
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
@@ -187,6 +213,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     FieldEditing editing(maximum);
     TypedEnd typedEnd;
     while (!in.empty()) {
+        // Now and then an event taken back, as a failed edit is: nothing of it may stay.
+        if (in.byte() % 8 == 0) {
+            const FieldEditing before = editing;
+            TypedEnd takenBack = typedEnd; // what the event would have noted goes with it
+            FieldEditing::Transaction transaction(editing);
+            apply(editing, in, takenBack);
+            transaction.rollBack();
+            editing.takeChange();
+            if (!sameReach(editing, before))
+                fail("an event taken back left a trace", editing);
+            continue;
+        }
         const bool edited = apply(editing, in, typedEnd);
         checkState(editing, typedEnd);
         if (editing.canUndo()) {
