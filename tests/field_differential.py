@@ -159,10 +159,6 @@ def find_field(pyatspi, caption):
 
 # Where the toolkit's field is known to do otherwise than ours, and on which of
 # its versions; where one shows, both fields start afresh from the same text.
-def selection_collapsing(action, before, ours, toolkits):
-    return action in (("key", "Left"), ("key", "Right")) and before["selection"] is not None
-
-
 def empty_paste(action, before, ours, toolkits):
     return (action in (("key", "ctrl+v"), ("key", "shift+Insert")) and before["selection"] is not None
             and ours["text"] == before["text"])
@@ -177,8 +173,6 @@ def after_redo(action, before, ours, toolkits):
 
 
 KNOWN_DIFFERENCES = [
-    ("Left or Right with a selection: the toolkit's field puts the cursor at the selection's edge, ours one "
-     "character from the cursor", lambda version: True, selection_collapsing),
     ("a paste of an empty clipboard takes the selection out in the toolkit's field; ours keeps it, as any paste "
      "that brings nothing", lambda version: True, empty_paste),
     ("before Qt 6.8, Ctrl+Backspace and Ctrl+Delete with a selection stretch it by a word, then delete it",
