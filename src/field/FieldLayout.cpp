@@ -723,6 +723,7 @@ void FieldLayout::layOutLine(Piece &piece, bool preedit) const
     layout.beginLayout();
     QTextLine line = layout.createLine();
     layout.endLayout();
+    work_.shaped += text.size() + (preedit ? preedit_.size() : 0);
     const int length = piece.length + (preedit ? int(preedit_.size()) : 0);
     // Its own stretch: from where the characters before it end to where the
     // one after it starts, from the right where the line runs right to left.
@@ -883,6 +884,7 @@ bool FieldLayout::layOutFromShapes(int index)
     }
     piece.shapes = std::move(characters);
     piece.asksLine = asksLine;
+    work_.shaped += piece.length;
     piece.layout.reset();
     piece.ink = ink_.of(QStringView(raw_).sliced(piece.start, piece.length));
     return true;
@@ -971,6 +973,7 @@ void FieldLayout::layOutTab(Piece &piece)
     layout.beginLayout();
     const QTextLine line = layout.createLine();
     layout.endLayout();
+    work_.shaped += layout.text().size();
     // Its stretch starts where the character after it ends, right to left.
     piece.leadX = rightToLeft_ ? line.cursorToX(1) : 0;
     piece.tabWidth = piece.width;
@@ -1204,6 +1207,7 @@ void FieldLayout::draw(QPainter *painter, QPointF origin, const QRect &clip, int
             selections.append({selectionStart, selectionEnd - selectionStart, selected});
         }
         pieces_.front().layout->draw(painter, pieceOrigin(pieces_.front(), origin), selections, clip);
+        work_.drawn += lineLength(0);
         return;
     }
     int first = pieceAtX(clip.left() - origin.x()), last = pieceAtX(clip.right() + 1 - origin.x());
@@ -1262,6 +1266,7 @@ void FieldLayout::draw(QPainter *painter, QPointF origin, const QRect &clip, int
                 painter->setClipRect(lineRect, Qt::IntersectClip);
             drawFromShapes(painter, origin, pieceClip, index, selectionStart, selectionEnd, selectionBand, palette);
             painter->restore();
+            work_.drawn += lineLength(index);
             continue;
         }
         // Selected as the line is, the characters beside the piece included,
@@ -1279,6 +1284,7 @@ void FieldLayout::draw(QPainter *painter, QPointF origin, const QRect &clip, int
             painter->setClipRect(lineRect, Qt::IntersectClip);
         drawn.layout->draw(painter, pieceOrigin(drawn, origin), selections, pieceClip);
         painter->restore();
+        work_.drawn += lineLength(index);
     }
 }
 
@@ -1364,6 +1370,7 @@ bool FieldLayout::drawSelectionBands(QPainter *painter, QPointF origin, const QR
         band.setForeground(Qt::black);
         const QTextLine line = piece.layout->lineAt(0);
         piece.layout->draw(&rowPainter, QPointF(at.x() - left, -line.height() / 2), {{piece.lead + start, end - start, band}});
+        work_.drawn += lineLength(index);
     }
     const QRect height = QRectF(0, origin.y(), 1, ascent_ + descent_).toAlignedRect();
     const auto filled = [&](int column) { return column < width && qAlpha(row.pixel(column, 0)) > 0; };
@@ -1417,11 +1424,13 @@ void FieldLayout::drawCursor(QPainter *painter, QPointF origin, int position, in
             marked->beginLayout();
             marked->createLine();
             marked->endLayout();
+            work_.shaped += marked->text().size();
             drawn = marked.get();
         }
         const QTextLine line = drawn->lineAt(0);
         const QPointF at = pieceOrigin(piece, origin) + QPointF(0, descent_ - line.descent());
         drawn->drawCursor(painter, at, piece.lead + local, width);
+        work_.drawn += drawn->text().size();
         return;
     }
     const QFontMetricsF metrics(font_);

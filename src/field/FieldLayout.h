@@ -116,6 +116,15 @@ public:
               const QPalette &palette) const;
     void drawCursor(QPainter *painter, QPointF origin, int position, int width) const;
 
+    // The units the line has shaped and drawn since it was last asked: what
+    // an event costs it, which what shows and what changed should bound.
+    struct Work
+    {
+        qint64 shaped = 0;
+        qint64 drawn = 0;
+    };
+    Work takeWork() const { return std::exchange(work_, Work()); }
+
 private:
     // A character of a piece drawn from shapes, a glyph of its font, and
     // where the toolkit's cursor steps on it: at its start, and inside it
@@ -213,4 +222,5 @@ private:
     qreal ascent_ = 0;
     qreal descent_ = 0;
     qreal inkHeight_ = 0;
+    mutable Work work_;
 };
