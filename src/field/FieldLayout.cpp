@@ -153,13 +153,6 @@ FieldLayout::Units unitsOf(QStringView text, int from, int to)
             brackets += code == u'(' || code == u')' || code == u'[' || code == u']' || code == u'{' || code == u'}';
             continue;
         }
-        // A joiner that joins no emoji after it: there the toolkit's line
-        // answers a point on the emoji with the end of the run, which only
-        // the whole line knows.
-        if (code == 0x200D && (i + 1 == text.size() || !isEmoji(codePointAt(text, i + 1)))) {
-            ++units.whole;
-            continue;
-        }
         if (code == u'\t') {
             ++units.tabs;
             if (i + 1 < text.size() && text[i + 1] != u'\t') {

@@ -10,6 +10,7 @@
 #include "TextInk.h"
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 class QPainter;
@@ -35,9 +36,11 @@ class QPalette;
 // between two brackets that pair, and a tab ends a piece only before a
 // letter that runs the line's way; its stops are counted from where the line
 // starts, the right end where it runs right to left. A line that holds
-// embeddings or isolates, other tabs beside right-to-left text, or a joiner
-// that joins no emoji is laid out whole, since the direction of its runs or
-// the toolkit's answer for a point there depends on all of it.
+// embeddings or isolates, or other tabs beside right-to-left text, is laid
+// out whole, since the direction of its runs depends on all of it. A joiner
+// that joins nothing makes the toolkit answer a point on the emoji before it
+// with the end of its item, which the piece finds as over other characters
+// of several glyphs.
 //
 // In a line that runs left to right, a long run of emoji is cut from what
 // stands beside it, and a piece of colour emoji alone is laid out from each
