@@ -315,8 +315,10 @@ void FieldLayout::setText(const QString &text)
         // Paired again in one pass over the text: a bracket typed anywhere
         // may pair with one far away.
         brackets_ = units_.rightToLeft > 0 && units_.brackets > 0 ? BracketPairs(text_) : BracketPairs();
-        if (whole_ || wantsWhole() || bidiCut_ != (units_.rightToLeft > 0) || rightToLeft_ != runsRightToLeft())
+        if (whole_ || wantsWhole() || !preedit_.isEmpty())
             layOutAll(prefix, newEnd);
+        else if (bidiCut_ != (units_.rightToLeft > 0) || rightToLeft_ != runsRightToLeft())
+            cutAgain(prefix, oldEnd, newEnd);
         else
             relayOut(prefix, oldEnd, newLength - oldLength);
     } catch (...) {
@@ -370,7 +372,9 @@ void FieldLayout::relayOut(int from, int oldEnd, int delta)
     pieces_.insert(pieces_.begin() + first, std::make_move_iterator(pieces.begin()),
                    std::make_move_iterator(pieces.end()));
     layOutNowOrLater(first, first + count, from, oldEnd + delta);
-    matchScripts();
+    // Far from the change, a piece led by another script is laid out again
+    // once it shows: a letter typed before a long run of emoji leads them all.
+    matchScripts(first, first + count);
     place();
 }
 
@@ -408,6 +412,64 @@ void FieldLayout::layOutAll(int newFrom, int newTo)
     place();
 }
 
+// The line cut anew where the way it is cut changed (text that runs right
+// to left came or went, or the line's direction turned), though its text
+// changed only between `from` and `newEnd` (`oldEnd` before): the pieces
+// about the change are shaped, the rest stand as wide as their text stood,
+// shaped once they show or while the field is idle.
+void FieldLayout::cutAgain(int from, int oldEnd, int newEnd)
+{
+    std::vector<Piece> old = std::move(pieces_);
+    const bool wasRightToLeft = rightToLeft_;
+    // Where a position of the old text stood: as its piece's layout placed
+    // it, else that far through the piece.
+    const auto stood = [&](int position) {
+        const auto after = std::upper_bound(old.begin(), old.end(), position,
+                                            [](int at, const Piece &piece) { return at < piece.start; });
+        const std::size_t index = std::max<std::ptrdiff_t>(after - old.begin() - 1, 0);
+        const Piece &piece = old[index];
+        const int local = std::clamp(position - piece.start, 0, piece.length);
+        if (piece.layout && !piece.tab)
+            return piece.x + piece.layout->lineAt(0).cursorToX(piece.lead + local) - piece.leadX;
+        if (!piece.shapes.empty()) { // its characters' advances, only whole ones at a piece's ends
+            qreal x = piece.x;
+            for (int at = 0; const ShapedCharacter &character : piece.shapes) {
+                if (at + character.shape->length > local)
+                    break;
+                x += character.shape->advance;
+                at += character.shape->length;
+            }
+            return x;
+        }
+        const qreal within = piece.length ? qreal(local) / piece.length : 0;
+        return piece.x + piece.width * (wasRightToLeft ? 1 - within : within);
+    };
+    const auto oldPosition = [&](int position) { return position >= newEnd ? position - newEnd + oldEnd : position; };
+    bidiCut_ = units_.rightToLeft > 0;
+    rightToLeft_ = runsRightToLeft();
+    pieces_ = cut(0, int(text_.size()));
+    // The pieces the change falls in, and those laid out with a character of it.
+    const int touchedFrom = from > 0 ? previousCharacter(raw_, from) : 0;
+    const int touchedTo = newEnd < text_.size() ? nextCharacter(raw_, newEnd) : newEnd;
+    int nowFrom = int(pieces_.size()), nowTo = 0;
+    for (int index = 0; index < int(pieces_.size()); ++index) {
+        Piece &piece = pieces_[index];
+        const int end = piece.start + piece.length;
+        if (end >= touchedFrom && piece.start <= touchedTo) {
+            layOut(index);
+            nowFrom = std::min(nowFrom, index);
+            nowTo = index + 1;
+            continue;
+        }
+        leaveForLater(index);
+        if (!piece.tab)
+            piece.width = std::abs(stood(oldPosition(end)) - stood(oldPosition(piece.start)));
+        piece.stands = true;
+    }
+    matchScripts(nowFrom, nowTo);
+    place();
+}
+
 // Pieces cut anew, shaped at once but for those that hold only a long run of
 // new text: the text that was there before keeps where it showed. The piece
 // that holds the pre-edit text is always shaped, since the input method asks
@@ -428,7 +490,12 @@ void FieldLayout::layOutNowOrLater(int from, int to, int newFrom, int newTo)
 
 bool FieldLayout::allShaped() const
 {
-    return std::all_of(pieces_.begin(), pieces_.end(), [](const Piece &piece) { return piece.shaped(); });
+    return std::none_of(pieces_.begin(), pieces_.end(), [](const Piece &piece) { return piece.waits(); });
+}
+
+bool FieldLayout::estimatesWidths() const
+{
+    return std::any_of(pieces_.begin(), pieces_.end(), [](const Piece &piece) { return !piece.shaped() && !piece.stands; });
 }
 
 void FieldLayout::layOutAround(int position, qreal reach)
@@ -437,7 +504,7 @@ void FieldLayout::layOutAround(int position, qreal reach)
         return;
     bool shaped = false;
     const auto shape = [&](int index) {
-        if (!pieces_[index].shaped()) {
+        if (pieces_[index].waits()) {
             layOut(index);
             shaped = true;
         }
@@ -479,7 +546,7 @@ void FieldLayout::layOutSome(qint64 budget)
     timer.start();
     bool shaped = false;
     for (int index = 0; index < int(pieces_.size()) && !(shaped && timer.nsecsElapsed() >= budget); ++index) {
-        if (!pieces_[index].shaped()) {
+        if (pieces_[index].waits()) {
             layOut(index);
             shaped = true;
         }
@@ -490,9 +557,18 @@ void FieldLayout::layOutSome(qint64 budget)
     }
 }
 
+void FieldLayout::layOutWhileIdle(qint64 budget)
+{
+    const qint64 before = work_.shaped;
+    layOutSome(budget);
+    work_.shapedWhileIdle += work_.shaped - before;
+    work_.shaped = before;
+}
+
 bool FieldLayout::waitsLeftOf(qreal x) const
 {
-    return std::any_of(pieces_.begin(), pieces_.end(), [x](const Piece &piece) { return !piece.shaped() && piece.x < x; });
+    return std::any_of(pieces_.begin(), pieces_.end(),
+                       [x](const Piece &piece) { return !piece.shaped() && !piece.stands && piece.x < x; });
 }
 
 // A tab is a piece of its own, whose width comes from where it stands.
@@ -636,6 +712,7 @@ void FieldLayout::placePrefix(Piece &piece)
 void FieldLayout::leaveForLater(int index)
 {
     Piece &piece = pieces_[index];
+    piece.stale = piece.stands = false;
     piece.layout.reset();
     piece.shapes.clear();
     piece.leadShape.reset();
@@ -657,6 +734,7 @@ void FieldLayout::leaveForLater(int index)
 void FieldLayout::layOut(int index)
 {
     Piece &piece = pieces_[index];
+    piece.stale = piece.stands = false;
     piece.shapes.clear();
     piece.leadShape.reset();
     piece.contextShape.reset();
@@ -886,7 +964,9 @@ bool FieldLayout::layOutFromShapes(int index)
 // Lays out again each piece whose own text would be given another script
 // than the line gives the run it starts in: that of the last character before
 // it with a script of its own, or at the start of the line, of the first one.
-void FieldLayout::matchScripts()
+// Those shaped outside pieces [nowFrom, nowTo) are left stale, to be laid out
+// again once they show.
+void FieldLayout::matchScripts(int nowFrom, int nowTo)
 {
     if (whole_)
         return;
@@ -938,7 +1018,10 @@ void FieldLayout::matchScripts()
         if (wanted != piece.prefixScript) {
             piece.prefixScript = wanted;
             piece.prefixSample = sample;
-            if (piece.shaped())
+            const bool later = index < nowFrom || index >= nowTo;
+            if (piece.shaped() && later) // what leads it in its layout stays until it is laid out again
+                piece.stale = true;
+            else if (piece.shaped())
                 layOut(index);
             else // what else describes it is the same whatever leads it
                 placePrefix(piece);
@@ -1105,6 +1188,10 @@ int FieldLayout::xToCursor(qreal x, QTextLine::CursorPosition how) const
     }
     if (!at.shaped()) {
         const qreal across = std::clamp((x - at.x) / std::max(at.width, qreal(1)), 0.0, 1.0);
+        // A piece that stands where it stood is known only at its ends: the
+        // nearer one, which stays where it is once the piece is shaped.
+        if (at.stands)
+            return lineStart(piece) + ((across > 0.5) != rightToLeft_ ? at.length : 0);
         const int local = int(std::lround((rightToLeft_ ? 1 - across : across) * at.length));
         return lineStart(piece) + wholeCharacterStart(text_, at.start + local) - at.start;
     }
@@ -1423,7 +1510,6 @@ void FieldLayout::drawCursor(QPainter *painter, QPointF origin, int position, in
         const QTextLine line = drawn->lineAt(0);
         const QPointF at = pieceOrigin(piece, origin) + QPointF(0, descent_ - line.descent());
         drawn->drawCursor(painter, at, piece.lead + local, width);
-        work_.drawn += drawn->text().size();
         return;
     }
     const QFontMetricsF metrics(font_);

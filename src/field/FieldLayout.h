@@ -9,6 +9,7 @@
 #include "ClusterShapes.h"
 #include "TextInk.h"
 
+#include <limits>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -93,11 +94,16 @@ public:
     // a piece stands in with the font's average width for each unit; nothing
     // is drawn of it, and positions on it are found from that width.
     bool allShaped() const;
+    // True where a piece waits at the width its units would have at the
+    // font's average, not where it stood before.
+    bool estimatesWidths() const;
     // Shapes what lies within `reach` on either side of a line position, and
     // in a line with tabs, back to a tab before that.
     void layOutAround(int position, qreal reach);
     // Shapes waiting pieces for about `budget` nanoseconds, at least one.
     void layOutSome(qint64 budget);
+    // The same while the field is idle: counted apart from what an event costs.
+    void layOutWhileIdle(qint64 budget);
     // True where a piece that waits stands left of `x`; it stands where it
     // would once shaped, since all that stands left of it is shaped.
     bool waitsLeftOf(qreal x) const;
@@ -125,6 +131,7 @@ public:
     {
         qint64 shaped = 0;
         qint64 drawn = 0;
+        qint64 shapedWhileIdle = 0;
     };
     Work takeWork() const { return std::exchange(work_, Work()); }
 
@@ -172,7 +179,16 @@ private:
         // usual can tell: made when first asked, kept until it changes.
         bool asksLine = false;
         mutable std::unique_ptr<Piece> line;
+        // Laid out with another script before it than the line now gives
+        // it: it stands, answers and draws as then (the script of what leads
+        // it rarely changes a glyph), and is laid out again before it shows,
+        // or while the field is idle.
+        bool stale = false;
+        // Waits to be shaped, as wide as its text stood in the line before
+        // the line was cut anew: all before it stands where it stood.
+        bool stands = false;
         bool shaped() const { return layout || !shapes.empty(); }
+        bool waits() const { return !shaped() || stale; }
     };
 
     void describe(Piece &piece) const;
@@ -185,12 +201,13 @@ private:
     void leaveForLater(int piece);
     void layOutNowOrLater(int from, int to, int newFrom, int newTo);
     void layOutTab(Piece &piece);
-    void matchScripts();
+    void matchScripts(int nowFrom = 0, int nowTo = std::numeric_limits<int>::max());
     void drawFromShapes(QPainter *painter, QPointF origin, const QRect &clip, int index, int selectionStart,
                         int selectionEnd, const QRect &selectionBand, const QPalette &palette) const;
     bool drawSelectionBands(QPainter *painter, QPointF origin, const QRect &clip, int index, int selectionStart,
                             int selectionEnd, const QPalette &palette) const;
     void layOutAll(int newFrom = 0, int newTo = 0); // new text there may wait to be shaped
+    void cutAgain(int from, int oldEnd, int newEnd);
     void relayOut(int from, int oldEnd, int delta);
     void place();
     std::vector<Piece> cut(int from, int to) const;
