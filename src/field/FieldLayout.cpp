@@ -1434,8 +1434,12 @@ bool FieldLayout::drawSelectionBands(QPainter *painter, QPointF origin, const QR
     if (start >= end)
         return false;
     const QPointF at = pieceOrigin(piece, origin);
-    const int left = int(std::floor(origin.x() + piece.x)) - 1;
-    const int width = int(std::ceil(piece.width)) + 3;
+    // Only the columns the clip holds, however long the piece.
+    const int pieceLeft = int(std::floor(origin.x() + piece.x)) - 1;
+    const int left = std::max(pieceLeft, clip.left() - 1);
+    const int width = std::min(pieceLeft + int(std::ceil(piece.width)) + 3, clip.right() + 2) - left;
+    if (width <= 0)
+        return false;
     QImage row(width, 1, QImage::Format_ARGB32_Premultiplied);
     // At the resolution of the device the piece is drawn on.
     row.setDotsPerMeterX(int(std::lround(painter->device()->logicalDpiX() / 0.0254)));
