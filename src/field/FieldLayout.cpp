@@ -565,6 +565,26 @@ void FieldLayout::layOutWhileIdle(qint64 budget)
     work_.shaped = before;
 }
 
+void FieldLayout::warmUp() const
+{
+    // Latin, Cyrillic, Arabic, Hebrew, a mark, a tab, and emoji: a face, one
+    // with a skin tone, a flag, a family, a keycap. Not Chinese, whose font
+    // alone would hold more memory than the rest together.
+    const QStringList emoji = {QStringLiteral("😀"), QStringLiteral("👍🏽"), QStringLiteral("🇷🇺"),
+                               QStringLiteral("👨‍👩‍👧"), QStringLiteral("1\uFE0F\u20E3")};
+    QTextLayout layout(QStringLiteral("Aжع\u05D0e\u0301\t") + emoji.join(QString()), font_);
+    layout.setTextOption(lineOption());
+    layout.beginLayout();
+    layout.createLine();
+    layout.endLayout();
+    for (const QString &character : emoji)
+        clusterShapes_.of(character);
+    QImage image(64, 32, QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&image);
+    layout.draw(&painter, QPointF());
+    work_.shapedWhileIdle += layout.text().size();
+}
+
 bool FieldLayout::waitsLeftOf(qreal x) const
 {
     return std::any_of(pieces_.begin(), pieces_.end(),

@@ -104,6 +104,10 @@ public:
     void layOutSome(qint64 budget);
     // The same while the field is idle: counted apart from what an event costs.
     void layOutWhileIdle(qint64 budget);
+    // Opens the fonts that text of every kind needs (the emoji's among them)
+    // and shapes and draws a first character in each, so that the first
+    // text that needs them waits for none of that: for a field that is idle.
+    void warmUp() const;
     // True where a piece that waits stands left of `x`; it stands where it
     // would once shaped, since all that stands left of it is shaped.
     bool waitsLeftOf(qreal x) const;

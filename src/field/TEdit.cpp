@@ -647,6 +647,10 @@ void TEdit::paintEvent(QPaintEvent *event)
     if ((cursorShown_ || dropCursor_) && blinkOn_ && preedit.cursorShown)
         layout_.drawCursor(&painter, origin, editing_.cursor() + (editing_.composing() ? preedit.cursor : 0),
                            cursorWidth_);
+    if (!warmedUp_) { // once the first frame is out, while the program is idle
+        warmedUp_ = true;
+        QTimer::singleShot(0, this, [this] { layout_.warmUp(); });
+    }
 }
 
 // The cursor shows in a focused field; over a selection only where the style says so.

@@ -154,6 +154,7 @@ private:
     bool focused_ = false;   // the cursor blinks
     bool cursorShown_ = false;
     bool blinkOn_ = true;
+    bool warmedUp_ = false;  // the fonts text may need opened, once it first showed
     bool dropCursor_ = false; // a drag over the field shows where it would drop
     bool focusedByClick_ = false;
     QPoint pressedAt_;
