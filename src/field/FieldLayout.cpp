@@ -197,7 +197,7 @@ bool joinsNext(QStringView text, int at, int length)
     const UJoiningType own = joining(at);
     if (own != U_JT_DUAL_JOINING && own != U_JT_LEFT_JOINING && own != U_JT_JOIN_CAUSING)
         return false;
-    for (int next = at + length; next < text.size(); next += QChar::requiresSurrogates(codePointAt(text, next)) ? 2 : 1) {
+    for (int next = at + length; next < text.size(); next = afterCodePoint(text, next)) {
         const UJoiningType after = joining(next);
         if (after != U_JT_TRANSPARENT)
             return after == U_JT_DUAL_JOINING || after == U_JT_RIGHT_JOINING || after == U_JT_JOIN_CAUSING;
@@ -218,10 +218,10 @@ QChar::Script runScript(QStringView text, int position)
 {
     QChar::Script script = QChar::Script_Common;
     for (int at = position; at > 0 && joinsAnyScript(script) && !isRightToLeft(codePointEndingAt(text, at));
-         at -= QChar::requiresSurrogates(codePointEndingAt(text, at)) ? 2 : 1)
+         at = beforeCodePoint(text, at))
         script = QChar::script(codePointEndingAt(text, at));
     for (int at = position; at < text.size() && joinsAnyScript(script);
-         at += QChar::requiresSurrogates(codePointAt(text, at)) ? 2 : 1)
+         at = afterCodePoint(text, at))
         script = QChar::script(codePointAt(text, at));
     return script;
 }
@@ -230,7 +230,7 @@ QChar::Script runScript(QStringView text, int position)
 // character with a script of its own.
 QChar::Script firstScript(QStringView text)
 {
-    for (int at = 0; at < text.size(); at += QChar::requiresSurrogates(codePointAt(text, at)) ? 2 : 1) {
+    for (int at = 0; at < text.size(); at = afterCodePoint(text, at)) {
         const QChar::Script script = QChar::script(codePointAt(text, at));
         if (!joinsAnyScript(script))
             return script;
@@ -254,13 +254,13 @@ std::pair<int, int> itemAround(QStringView text, int position)
     // the characters of no script that go with that one.
     int start = position;
     while (start > 0 && ownScript(codePointEndingAt(text, start)))
-        start -= QChar::requiresSurrogates(codePointEndingAt(text, start)) ? 2 : 1;
+        start = beforeCodePoint(text, start);
     if (start > 0)
         while (start < position && joinsAnyScript(QChar::script(codePointAt(text, start))))
-            start += QChar::requiresSurrogates(codePointAt(text, start)) ? 2 : 1;
+            start = afterCodePoint(text, start);
     int end = position;
     while (end < length && ownScript(codePointAt(text, end)))
-        end += QChar::requiresSurrogates(codePointAt(text, end)) ? 2 : 1;
+        end = afterCodePoint(text, end);
     const int cut = start + (position - start) / itemUnits * itemUnits;
     return {cut, std::min(end, cut + itemUnits)};
 }
@@ -691,7 +691,7 @@ bool FieldLayout::wantsWhole() const
 // The line's direction, from its first letter that has one, as the toolkit's line finds it.
 bool FieldLayout::runsRightToLeft() const
 {
-    for (int at = 0; at < text_.size(); at += QChar::requiresSurrogates(codePointAt(text_, at)) ? 2 : 1) {
+    for (int at = 0; at < text_.size(); at = afterCodePoint(text_, at)) {
         switch (QChar::direction(codePointAt(text_, at))) {
         case QChar::DirL: return false;
         case QChar::DirR: case QChar::DirAL: return true;
@@ -1002,7 +1002,7 @@ void FieldLayout::matchScripts(int nowFrom, int nowTo)
     // that bears on its run, no further than the last piece looked: a step
     // or two in most text, never more than one pass over the line.
     int firstRightToLeft = length;
-    for (int at = 0; units_.rightToLeft > 0 && at < length; at += QChar::requiresSurrogates(codePointAt(text, at)) ? 2 : 1)
+    for (int at = 0; units_.rightToLeft > 0 && at < length; at = afterCodePoint(text, at))
         if (isRightToLeft(codePointAt(text, at))) {
             firstRightToLeft = at;
             break;
