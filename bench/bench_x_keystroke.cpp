@@ -386,6 +386,8 @@ int main(int argc, char **argv)
                 // turns the line's direction and back in text that runs right
                 // to left: the moves and selections over the whole line.
                 setBoth(text, 0);
+                // Each sample of these presses several keys: fewer rounds.
+                const int stateRounds = quick ? 1 : longest ? 5 : 15;
                 const auto afterEdit = [&](const auto &move) {
                     return [&](QWidget *measured) {
                         setCursor(measured, 0);
@@ -395,29 +397,29 @@ int main(int argc, char **argv)
                     };
                 };
                 reportKeys(QStringLiteral("X End after an edit at the start, ") + of,
-                           compare(rounds, afterEdit([&] { return desk.end(); })), true);
+                           compare(stateRounds, afterEdit([&] { return desk.end(); })), true);
                 reportKeys(QStringLiteral("X Shift+End after an edit at the start, ") + of,
-                           compare(rounds, afterEdit([&] { return desk.end(true); })), true);
+                           compare(stateRounds, afterEdit([&] { return desk.end(true); })), true);
                 reportKeys(QStringLiteral("X Home after an edit at the start, ") + of,
-                           compare(rounds, afterEdit([&] {
+                           compare(stateRounds, afterEdit([&] {
                                desk.end();
                                return desk.home();
                            })), true);
                 reportKeys(QStringLiteral("X Shift+Home after an edit at the start, ") + of,
-                           compare(rounds, afterEdit([&] {
+                           compare(stateRounds, afterEdit([&] {
                                desk.end();
                                return desk.home(true);
                            })), true);
                 // A paste into the empty field taken back and done again; then
                 // all of it cut.
-                reportKeys(QStringLiteral("X undo of a paste, ") + of, compare(rounds, [&](QWidget *measured) {
+                reportKeys(QStringLiteral("X undo of a paste, ") + of, compare(stateRounds, [&](QWidget *measured) {
                                withField(measured, [](auto &edit) { edit.setText(QString()); });
                                desk.watch(xcb_window_t(onToolkitThread([&] { return measured->window()->winId(); })));
                                desk.paste();
                                settled();
                                return desk.undo();
                            }), true);
-                reportKeys(QStringLiteral("X redo of a paste, ") + of, compare(rounds, [&](QWidget *measured) {
+                reportKeys(QStringLiteral("X redo of a paste, ") + of, compare(stateRounds, [&](QWidget *measured) {
                                withField(measured, [](auto &edit) { edit.setText(QString()); });
                                desk.watch(xcb_window_t(onToolkitThread([&] { return measured->window()->winId(); })));
                                desk.paste();
@@ -425,7 +427,7 @@ int main(int argc, char **argv)
                                desk.undo();
                                return desk.redo();
                            }), true);
-                reportKeys(QStringLiteral("X cut of everything, ") + of, compare(rounds, [&](QWidget *measured) {
+                reportKeys(QStringLiteral("X cut of everything, ") + of, compare(stateRounds, [&](QWidget *measured) {
                                withField(measured, [&text](auto &edit) { edit.setText(text); });
                                settled();
                                desk.selectAll();
