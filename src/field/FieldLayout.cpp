@@ -368,6 +368,7 @@ void FieldLayout::relayOut(int from, int oldEnd, int delta)
     const int count = int(pieces.size());
     for (auto after = pieces_.begin() + last + 1; after != pieces_.end(); ++after)
         after->start += delta;
+    retire(pieces_.begin() + first, pieces_.begin() + last + 1);
     pieces_.erase(pieces_.begin() + first, pieces_.begin() + last + 1);
     pieces_.insert(pieces_.begin() + first, std::make_move_iterator(pieces.begin()),
                    std::make_move_iterator(pieces.end()));
@@ -404,6 +405,7 @@ void FieldLayout::layOutAll(int newFrom, int newTo)
     whole_ = wantsWhole();
     bidiCut_ = units_.rightToLeft > 0;
     rightToLeft_ = runsRightToLeft();
+    retire(pieces_.begin(), pieces_.end());
     pieces_ = whole_ ? std::vector<Piece>(1) : cut(0, int(text_.size()));
     if (whole_)
         pieces_.front().length = int(text_.size());
@@ -466,8 +468,18 @@ void FieldLayout::cutAgain(int from, int oldEnd, int newEnd)
             piece.width = std::abs(stood(oldPosition(end)) - stood(oldPosition(piece.start)));
         piece.stands = true;
     }
+    retire(old.begin(), old.end());
     matchScripts(nowFrom, nowTo);
     place();
+}
+
+// Kept for the field's idle time where many: a few are freed at once.
+void FieldLayout::retire(std::vector<Piece>::iterator from, std::vector<Piece>::iterator to)
+{
+    constexpr std::ptrdiff_t fewPieces = 16;
+    if (to - from < fewPieces)
+        return;
+    retired_.insert(retired_.end(), std::make_move_iterator(from), std::make_move_iterator(to));
 }
 
 // Pieces cut anew, shaped at once but for those that hold only a long run of
@@ -490,7 +502,7 @@ void FieldLayout::layOutNowOrLater(int from, int to, int newFrom, int newTo)
 
 bool FieldLayout::allShaped() const
 {
-    return std::none_of(pieces_.begin(), pieces_.end(), [](const Piece &piece) { return piece.waits(); });
+    return retired_.empty() && std::none_of(pieces_.begin(), pieces_.end(), [](const Piece &piece) { return piece.waits(); });
 }
 
 bool FieldLayout::estimatesWidths() const
@@ -544,11 +556,14 @@ void FieldLayout::layOutSome(qint64 budget)
 {
     QElapsedTimer timer;
     timer.start();
+    // Freeing what a change took out counts as a slice's first piece.
+    bool busy = !retired_.empty();
+    retired_.clear();
     bool shaped = false;
-    for (int index = 0; index < int(pieces_.size()) && !(shaped && timer.nsecsElapsed() >= budget); ++index) {
+    for (int index = 0; index < int(pieces_.size()) && !(busy && timer.nsecsElapsed() >= budget); ++index) {
         if (pieces_[index].waits()) {
             layOut(index);
-            shaped = true;
+            busy = shaped = true;
         }
     }
     if (shaped) {

@@ -88,6 +88,9 @@ public:
     void setText(const QString &text);
     void setPreedit(int position, const QString &text, const QList<QTextLayout::FormatRange> &formats);
 
+    // True where nothing is left for the field to do while idle: every
+    // piece shaped, and the pieces a change took out freed.
+    //
     // A change of many pieces shapes none of them at once: those about a
     // place on the line are shaped when asked for, before they show, and
     // the rest a few at a time while the field is idle. Until it is shaped,
@@ -212,6 +215,7 @@ private:
                             int selectionEnd, const QPalette &palette) const;
     void layOutAll(int newFrom = 0, int newTo = 0); // new text there may wait to be shaped
     void cutAgain(int from, int oldEnd, int newEnd);
+    void retire(std::vector<Piece>::iterator from, std::vector<Piece>::iterator to);
     void relayOut(int from, int oldEnd, int delta);
     void place();
     std::vector<Piece> cut(int from, int to) const;
@@ -235,6 +239,9 @@ private:
     Units preeditUnits_;  // and of the pre-edit text
     BracketPairs brackets_; // in a line with text that runs right to left
     std::vector<Piece> pieces_;
+    // Pieces a change took out, freed while the field is idle: freeing the
+    // layouts of a long text costs more than taking it out.
+    std::vector<Piece> retired_;
     int preeditPosition_ = -1;
     QString preedit_;
     QList<QTextLayout::FormatRange> preeditFormats_;
