@@ -206,6 +206,7 @@ private:
     const Piece &asLine(int piece) const;
     bool splitsCharacter(int piece, int position) const;
     void leaveForLater(int piece);
+    static void forgetShapes(Piece &piece);
     void layOutNowOrLater(int from, int to, int newFrom, int newTo);
     void layOutTab(Piece &piece);
     void matchScripts(int nowFrom = 0, int nowTo = std::numeric_limits<int>::max());
