@@ -224,6 +224,10 @@ private:
     bool runsRightToLeft() const;
     int pieceAtPosition(int position) const;
     int pieceAtX(qreal x) const;
+    int xToCursorOnTab(int piece, qreal x, QTextLine::CursorPosition how) const;
+    int xToCursorWaiting(int piece, qreal x) const;
+    int xToCursorOnShapes(int piece, qreal x, QTextLine::CursorPosition how) const;
+    int xToCursorOnLine(int piece, const Piece &at, qreal x, QTextLine::CursorPosition how) const;
     int pieceAtLinePosition(int position) const;
     int preeditPiece() const;
     int lineStart(int piece) const; // the piece's first position on the line

@@ -91,54 +91,75 @@ int FieldLayout::xToCursor(qreal x, QTextLine::CursorPosition how) const
 {
     const int piece = pieceAtX(x);
     const Piece &at = asLine(piece);
-    if (at.tab) {
-        // Past half its width from where it starts (its right end where the
-        // line runs right to left), after it, as the toolkit's line halves
-        // it: in whole subpixels from its left end, the middle one to
-        // its right half.
-        const qint64 local = qint64(std::trunc((x - at.x) * subpixels));
-        const qint64 half = std::llround(at.width * subpixels) / 2;
-        return lineStart(piece) + int(how == QTextLine::CursorBetweenCharacters && (local >= half) != rightToLeft_);
+    if (at.tab)
+        return xToCursorOnTab(piece, x, how);
+    if (!at.shaped())
+        return xToCursorWaiting(piece, x);
+    if (!at.layout)
+        return xToCursorOnShapes(piece, x, how);
+    return xToCursorOnLine(piece, at, x, how);
+}
+
+int FieldLayout::xToCursorOnTab(int piece, qreal x, QTextLine::CursorPosition how) const
+{
+    const Piece &at = pieces_[piece];
+    // Past half its width from where it starts (its right end where the
+    // line runs right to left), after it, as the toolkit's line halves
+    // it: in whole subpixels from its left end, the middle one to
+    // its right half.
+    const qint64 local = qint64(std::trunc((x - at.x) * subpixels));
+    const qint64 half = std::llround(at.width * subpixels) / 2;
+    return lineStart(piece) + int(how == QTextLine::CursorBetweenCharacters && (local >= half) != rightToLeft_);
+}
+
+int FieldLayout::xToCursorWaiting(int piece, qreal x) const
+{
+    const Piece &at = pieces_[piece];
+    const qreal across = std::clamp((x - at.x) / std::max(at.width, qreal(1)), 0.0, 1.0);
+    // A piece that stands where it stood is known only at its ends: the
+    // nearer one, which stays where it is once the piece is shaped.
+    if (at.stands)
+        return lineStart(piece) + ((across > 0.5) != rightToLeft_ ? at.length : 0);
+    const int local = int(std::lround((rightToLeft_ ? 1 - across : across) * at.length));
+    return lineStart(piece) + wholeCharacterStart(text_, at.start + local) - at.start;
+}
+
+int FieldLayout::xToCursorOnShapes(int piece, qreal x, QTextLine::CursorPosition how) const
+{
+    const Piece &at = pieces_[piece];
+    // From its characters' shapes, as the toolkit's line answers over
+    // a glyph, at its resolution of a subpixel: up to the glyph's
+    // middle, the first cursor step not before the glyph; past it, the
+    // step after that one.
+    std::vector<int> steps;
+    for (int position = 0; const ShapedCharacter &character : at.shapes) {
+        if (character.stepAtStart)
+            steps.push_back(position);
+        if (character.stepInside)
+            steps.push_back(position + character.stepInside);
+        position += character.shape->length;
     }
-    if (!at.shaped()) {
-        const qreal across = std::clamp((x - at.x) / std::max(at.width, qreal(1)), 0.0, 1.0);
-        // A piece that stands where it stood is known only at its ends: the
-        // nearer one, which stays where it is once the piece is shaped.
-        if (at.stands)
-            return lineStart(piece) + ((across > 0.5) != rightToLeft_ ? at.length : 0);
-        const int local = int(std::lround((rightToLeft_ ? 1 - across : across) * at.length));
-        return lineStart(piece) + wholeCharacterStart(text_, at.start + local) - at.start;
-    }
-    if (!at.layout) {
-        // From its characters' shapes, as the toolkit's line answers over
-        // a glyph, at its resolution of a subpixel: up to the glyph's
-        // middle, the first cursor step not before the glyph; past it, the
-        // step after that one.
-        std::vector<int> steps;
-        for (int position = 0; const ShapedCharacter &character : at.shapes) {
-            if (character.stepAtStart)
-                steps.push_back(position);
-            if (character.stepInside)
-                steps.push_back(position + character.stepInside);
-            position += character.shape->length;
+    steps.push_back(at.length);
+    const qreal local = std::trunc((x - at.x) * subpixels);
+    qreal from = 0;
+    int position = 0;
+    for (const ShapedCharacter &character : at.shapes) {
+        const qreal width = character.shape->advance * subpixels;
+        if (local <= from + width) {
+            auto step = std::lower_bound(steps.begin(), steps.end(), position);
+            if (how == QTextLine::CursorBetweenCharacters && 2 * (local - from) > width && step + 1 != steps.end())
+                ++step;
+            return lineStart(piece) + *step;
         }
-        steps.push_back(at.length);
-        const qreal local = std::trunc((x - at.x) * subpixels);
-        qreal from = 0;
-        int position = 0;
-        for (const ShapedCharacter &character : at.shapes) {
-            const qreal width = character.shape->advance * subpixels;
-            if (local <= from + width) {
-                auto step = std::lower_bound(steps.begin(), steps.end(), position);
-                if (how == QTextLine::CursorBetweenCharacters && 2 * (local - from) > width && step + 1 != steps.end())
-                    ++step;
-                return lineStart(piece) + *step;
-            }
-            from += width;
-            position += character.shape->length;
-        }
-        return lineStart(piece) + at.length;
+        from += width;
+        position += character.shape->length;
     }
+    return lineStart(piece) + at.length;
+}
+
+// `at` is the piece's line: itself, or its own line where it is drawn from shapes.
+int FieldLayout::xToCursorOnLine(int piece, const Piece &at, qreal x, QTextLine::CursorPosition how) const
+{
     const QTextLayout &layout = *at.layout;
     const QTextLine line = layout.lineAt(0);
     const qreal local = x - at.x + at.leadX;
