@@ -60,9 +60,11 @@ void FieldLayout::setText(const QString &text)
         // Paired again in one pass over the text: a bracket typed anywhere
         // may pair with one far away.
         brackets_ = units_.rightToLeft > 0 && units_.brackets > 0 ? BracketPairs(text_) : BracketPairs();
-        if (whole_ || wantsWhole() || !preedit_.isEmpty())
+        const bool cutsAnew = bidiCut_ != (units_.rightToLeft > 0) || rightToLeft_ != runsRightToLeft();
+        // A long change cut anew waits to be shaped where it does not show.
+        if (whole_ || wantsWhole() || !preedit_.isEmpty() || (cutsAnew && newEnd - prefix > lazyUnits))
             layOutAll(prefix, newEnd);
-        else if (bidiCut_ != (units_.rightToLeft > 0) || rightToLeft_ != runsRightToLeft())
+        else if (cutsAnew)
             cutAgain(prefix, oldEnd, newEnd);
         else
             relayOut(prefix, oldEnd, newLength - oldLength);
