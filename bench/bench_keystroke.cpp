@@ -10,6 +10,8 @@
 #include "Utf16View.h"
 #include "Unit1.h"
 
+#include <QClipboard>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -67,6 +69,86 @@ double keystroke(Field *field, PaintCounter &painted)
     return elapsed;
 }
 
+// A key through the field's event path, and the repaint it asks for.
+template <class Field>
+double press(Field *field, PaintCounter &painted, Qt::Key key, Qt::KeyboardModifiers modifiers = {})
+{
+    QCoreApplication::sendPostedEvents();
+    const int paintsBefore = painted.paints;
+    QKeyEvent press(QEvent::KeyPress, key, modifiers);
+    QKeyEvent release(QEvent::KeyRelease, key, modifiers);
+    QElapsedTimer timer;
+    timer.start();
+    QCoreApplication::sendEvent(field, &press);
+    QCoreApplication::sendEvent(field, &release);
+    QCoreApplication::sendPostedEvents();
+    const double elapsed = double(timer.nsecsElapsed());
+    if (painted.paints == paintsBefore) {
+        std::fprintf(stderr, "a key did not repaint the field\n");
+        std::exit(1);
+    }
+    return elapsed;
+}
+
+// Lets the field shape what it shapes while idle, untimed.
+void idle()
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < 20)
+        QCoreApplication::processEvents();
+}
+
+// The states the line reaches in a minute of editing, each sample one key:
+// Backspace through the end of the text, End and Home after a letter typed
+// at the start and taken back, undo of a paste, a cut of everything.
+template <class Field>
+std::vector<std::pair<const char *, std::function<double()>>> states(Field *field, PaintCounter &painted,
+                                                                    const QString &text)
+{
+    const auto reset = [=] {
+        field->setText(text);
+        idle();
+    };
+    const auto editAtStart = [=, &painted] {
+        field->home(false);
+        QKeyEvent letter(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QStringLiteral("ж"));
+        QCoreApplication::sendEvent(field, &letter);
+        press(field, painted, Qt::Key_Backspace);
+        idle();
+    };
+    return {
+        {"Backspace at the end", [=, &painted] {
+             field->end(false);
+             double most = 0;
+             for (int count = 0; count < 5; ++count)
+                 most = std::max(most, press(field, painted, Qt::Key_Backspace));
+             reset();
+             return most;
+         }},
+        {"End after an edit at the start", [=, &painted] {
+             editAtStart();
+             return press(field, painted, Qt::Key_End);
+         }},
+        {"Shift+Home after an edit at the start", [=, &painted] {
+             editAtStart();
+             field->end(false);
+             return press(field, painted, Qt::Key_Home, Qt::ShiftModifier);
+         }},
+        {"undo of a paste", [=, &painted] {
+             field->setText(QString());
+             press(field, painted, Qt::Key_V, Qt::ControlModifier);
+             idle();
+             return press(field, painted, Qt::Key_Z, Qt::ControlModifier);
+         }},
+        {"cut of everything", [=, &painted] {
+             reset();
+             field->selectAll();
+             return press(field, painted, Qt::Key_X, Qt::ControlModifier);
+         }},
+    };
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -110,6 +192,25 @@ int main(int argc, char **argv)
             }
             report(QStringLiteral("keystroke, %1 %2").arg(length).arg(kind.name),
                    {result.subject / 1000, result.floor / 1000}, "us", 1.05, "<= 1.05 x bare field");
+            if (length == 0)
+                continue;
+            // The worst of five Backspaces, and each other key once, from the
+            // states before it; fewer rounds where the bare field takes long.
+            QGuiApplication::clipboard()->setText(text);
+            const auto ours = states(field, fieldPaints, text), bares = states(&bareField, barePaints, text);
+            for (std::size_t state = 0; state < ours.size(); ++state) {
+                const int stateRounds = quick ? 1 : probe > 5e7 ? 3 : length > 10000 ? 11 : 41;
+                const Comparison state_result = alternate(stateRounds, ours[state].second, bares[state].second);
+                const QString figure = QStringLiteral("%1, %2 %3").arg(ours[state].first).arg(length).arg(kind.name);
+                const Comparison shown{state_result.subject / 1e6, state_result.floor / 1e6};
+                if (length > 10000)
+                    printRow(figure, shown, "ms", shown.subject <= 1000.0 / 60 && shown.ratio() <= 0.25,
+                             "<= 16.7 ms and <= 0.25 x bare field");
+                else
+                    report(figure, shown, "ms", 1.0, "<= 1.00 x bare field");
+            }
+            field->setText(text);
+            bareField.setText(text);
         }
     }
     return 0;

@@ -73,6 +73,11 @@ public:
         backspace_ = keycodeFor(0xFF08); // XK_BackSpace
         control_ = keycodeFor(0xFFE3); // XK_Control_L
         paste_ = keycodeFor(0x0076); // XK_v
+        shift_ = keycodeFor(0xFFE1); // XK_Shift_L
+        end_ = keycodeFor(0xFF57); // XK_End
+        home_ = keycodeFor(0xFF50); // XK_Home
+        cut_ = keycodeFor(0x0078); // XK_x
+        undo_ = keycodeFor(0x007A); // XK_z
     }
     ~Desk() { xcb_disconnect(connection_); }
 
@@ -108,6 +113,11 @@ public:
     double erase() { return press({backspace_}); }
     double paste() { return press({control_, paste_}); }
     double selectAll() { return press({control_, letter_}); }
+    double end(bool select = false) { return select ? press({shift_, end_}) : press({end_}); }
+    double home(bool select = false) { return select ? press({shift_, home_}) : press({home_}); }
+    double cut() { return press({control_, cut_}); }
+    double undo() { return press({control_, undo_}); }
+    double redo() { return press({control_, shift_, undo_}); }
 
 private:
     [[noreturn]] static void fail(const char *why)
@@ -191,6 +201,11 @@ private:
     xcb_keycode_t backspace_ = 0;
     xcb_keycode_t control_ = 0;
     xcb_keycode_t paste_ = 0;
+    xcb_keycode_t shift_ = 0;
+    xcb_keycode_t end_ = 0;
+    xcb_keycode_t home_ = 0;
+    xcb_keycode_t cut_ = 0;
+    xcb_keycode_t undo_ = 0;
     xcb_damage_damage_t damage_ = 0;
     xcb_window_t window_ = 0;
 };
@@ -367,6 +382,58 @@ int main(int argc, char **argv)
                                settled();
                                return selected + erased;
                            }), false);
+                // After a letter typed at the start and taken back, which
+                // turns the line's direction and back in text that runs right
+                // to left: the moves and selections over the whole line.
+                setBoth(text, 0);
+                // Each sample of these presses several keys: fewer rounds.
+                const int stateRounds = quick ? 1 : longest ? 5 : 15;
+                const auto afterEdit = [&](const auto &move) {
+                    return [&](QWidget *measured) {
+                        setCursor(measured, 0);
+                        desk.typeLetter();
+                        desk.erase();
+                        return move();
+                    };
+                };
+                reportKeys(QStringLiteral("X End after an edit at the start, ") + of,
+                           compare(stateRounds, afterEdit([&] { return desk.end(); })), true);
+                reportKeys(QStringLiteral("X Shift+End after an edit at the start, ") + of,
+                           compare(stateRounds, afterEdit([&] { return desk.end(true); })), true);
+                reportKeys(QStringLiteral("X Home after an edit at the start, ") + of,
+                           compare(stateRounds, afterEdit([&] {
+                               desk.end();
+                               return desk.home();
+                           })), true);
+                reportKeys(QStringLiteral("X Shift+Home after an edit at the start, ") + of,
+                           compare(stateRounds, afterEdit([&] {
+                               desk.end();
+                               return desk.home(true);
+                           })), true);
+                // A paste into the empty field taken back and done again; then
+                // all of it cut.
+                reportKeys(QStringLiteral("X undo of a paste, ") + of, compare(stateRounds, [&](QWidget *measured) {
+                               withField(measured, [](auto &edit) { edit.setText(QString()); });
+                               desk.watch(xcb_window_t(onToolkitThread([&] { return measured->window()->winId(); })));
+                               desk.paste();
+                               settled();
+                               return desk.undo();
+                           }), true);
+                reportKeys(QStringLiteral("X redo of a paste, ") + of, compare(stateRounds, [&](QWidget *measured) {
+                               withField(measured, [](auto &edit) { edit.setText(QString()); });
+                               desk.watch(xcb_window_t(onToolkitThread([&] { return measured->window()->winId(); })));
+                               desk.paste();
+                               settled();
+                               desk.undo();
+                               return desk.redo();
+                           }), true);
+                reportKeys(QStringLiteral("X cut of everything, ") + of, compare(stateRounds, [&](QWidget *measured) {
+                               withField(measured, [&text](auto &edit) { edit.setText(text); });
+                               settled();
+                               desk.selectAll();
+                               return desk.cut();
+                           }), true);
+                setBoth(text, end);
                 if (failed)
                     break;
                 const QString label = onToolkitThread([&] { return FormGeneral->LabelOut->text(); });

@@ -64,6 +64,19 @@ void TestFieldLayout::sameAsWholeLine_data()
         const int start = wholeCharacterStart(emoji, from), end = wholeCharacterStart(emoji, from + 400);
         QTest::addRow("emoji from %d", from) << emoji.sliced(start, end - start);
     }
+    // Joiners that join no emoji after them, as a Backspace through a
+    // sequence leaves them: before a letter, a space, a flag, and at the end.
+    QString dangling = emoji.first(wholeCharacterStart(emoji, 300));
+    for (int at : {280, 200, 120, 60})
+        dangling.insert(wholeCharacterStart(dangling, at), QStringLiteral("🧑\u200D") + (at == 200 ? u' ' : at == 120 ? u'x' : u'a'));
+    QTest::newRow("emoji with joiners that join nothing") << dangling + QStringLiteral("🧑\u200D");
+    QTest::newRow("joiners that join nothing beside letters")
+        << QStringLiteral("abc🧑\u200Dx 👍🏽\u200D\u200D🇷🇺 ж\u200D🧑‍🦼\u200D").repeated(12);
+    // Text that runs right to left typed after a long text without any:
+    // the line is cut anew.
+    QTest::newRow("right to left typed after the mixed text") << textOfKind("mixed", 400) + QStringLiteral("שלום AV");
+    QTest::newRow("right to left typed after flags")
+        << QStringLiteral("Hello, ") + QStringLiteral("🇷🇺").repeated(40) + QStringLiteral("привет 🇷🇺🇷🇺שלום AV");
     QTest::newRow("tabs beside right to left") << QStringLiteral("Съешь\tже שלום עולם\tещё (этих) булок, ").repeated(10);
     QTest::newRow("tabs, right to left")
         << QStringLiteral("يعد البرنامج\tأحرف السطر (ويعرض) العدد\tبعد كل تغيير، في عام 2026 ").repeated(6);

@@ -30,33 +30,14 @@ WordClass wordClassOf(char32_t point)
 
 WordClass classAhead(const QString &text, int position)
 {
-    const char16_t unit = text[position].unicode();
-    if (QChar::isHighSurrogate(unit) && position + 1 < text.size() && text[position + 1].isLowSurrogate())
-        return wordClassOf(QChar::surrogateToUcs4(unit, text[position + 1].unicode()));
-    return wordClassOf(unit);
+    return wordClassOf(codePointAt(text, position));
 }
 
 WordClass classBehind(const QString &text, int position)
 {
-    const char16_t unit = text[position - 1].unicode();
-    if (QChar::isLowSurrogate(unit) && position >= 2 && text[position - 2].isHighSurrogate())
-        return wordClassOf(QChar::surrogateToUcs4(text[position - 2].unicode(), unit));
-    return wordClassOf(unit);
+    return wordClassOf(codePointEndingAt(text, position));
 }
 
-// One code point on or back: a word step goes by code points, as the
-// desktop's fields go, and where it ends is then kept to whole characters.
-int codePointAfter(const QString &text, int position)
-{
-    return position + 1 + int(text[position].isHighSurrogate() && position + 1 < text.size()
-                              && text[position + 1].isLowSurrogate());
-}
-
-int codePointBefore(const QString &text, int position)
-{
-    return position - 1 - int(text[position - 1].isLowSurrogate() && position >= 2
-                              && text[position - 2].isHighSurrogate());
-}
 
 bool splitsSurrogates(const QString &text, qsizetype position)
 {
@@ -184,9 +165,9 @@ void FieldEditing::selectWordAt(qsizetype position)
     if (at < length() && classAhead(text_, at) != WordClass::Space) {
         const WordClass word = classAhead(text_, at);
         while (start > 0 && classBehind(text_, start) == word)
-            start = codePointBefore(text_, start);
+            start = beforeCodePoint(text_, start);
         while (end < length() && classAhead(text_, end) == word)
-            end = codePointAfter(text_, end);
+            end = afterCodePoint(text_, end);
     } else {
         start = wordStartBefore(at);
     }
@@ -216,10 +197,10 @@ int FieldEditing::wordEndAfter(int position) const
     if (at < length() && classAhead(text_, at) != WordClass::Space) {
         const WordClass word = classAhead(text_, at);
         while (at < length() && classAhead(text_, at) == word)
-            at = codePointAfter(text_, at);
+            at = afterCodePoint(text_, at);
     }
     while (at < length() && classAhead(text_, at) == WordClass::Space)
-        at = codePointAfter(text_, at);
+        at = afterCodePoint(text_, at);
     return at;
 }
 
@@ -228,11 +209,11 @@ int FieldEditing::wordStartBefore(int position) const
 {
     int at = std::clamp(position, 0, length());
     while (at > 0 && classBehind(text_, at) == WordClass::Space)
-        at = codePointBefore(text_, at);
+        at = beforeCodePoint(text_, at);
     if (at > 0) {
         const WordClass word = classBehind(text_, at);
         while (at > 0 && classBehind(text_, at) == word)
-            at = codePointBefore(text_, at);
+            at = beforeCodePoint(text_, at);
     }
     return at;
 }
@@ -662,14 +643,8 @@ void FieldEditing::commitPreedit()
 
 Qt::LayoutDirection FieldEditing::direction() const
 {
-    for (qsizetype at = 0; at < text_.size(); ++at) {
-        char32_t point = text_[at].unicode();
-        if (text_[at].isHighSurrogate() && at + 1 < text_.size() && text_[at + 1].isLowSurrogate())
-        {
-            point = QChar::surrogateToUcs4(text_[at], text_[at + 1]);
-            ++at;
-        }
-        switch (QChar::direction(point)) {
+    for (int at = 0; at < text_.size(); at = afterCodePoint(text_, at)) {
+        switch (QChar::direction(codePointAt(text_, at))) {
         case QChar::DirL:
         case QChar::DirLRE:
         case QChar::DirLRO:

@@ -1,6 +1,8 @@
 // The field's key table: from key or standard key sequence to what the key does.
 #include "FieldKeys.h"
 
+#include "ShownText.h"
+
 #include <QKeyEvent>
 #include <QKeySequence>
 
@@ -85,13 +87,8 @@ bool typesText(const QKeyEvent *event)
     const QString text = event->text();
     if (text.isEmpty())
         return false;
-    char32_t point = text[0].unicode();
-    if (text[0].isHighSurrogate()) {
-        if (text.size() < 2 || !text[1].isLowSurrogate())
-            return false;
-        point = QChar::surrogateToUcs4(text[0], text[1]);
-    }
-    switch (QChar::category(point)) {
+    // A surrogate half alone is of no character: as a surrogate it does not type.
+    switch (QChar::category(codePointAt(text, 0))) {
     case QChar::Other_Control:
     case QChar::Other_Surrogate:
     case QChar::Other_NotAssigned:

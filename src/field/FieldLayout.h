@@ -9,7 +9,9 @@
 #include "ClusterShapes.h"
 #include "TextInk.h"
 
+#include <limits>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class QPainter;
@@ -35,9 +37,11 @@ class QPalette;
 // between two brackets that pair, and a tab ends a piece only before a
 // letter that runs the line's way; its stops are counted from where the line
 // starts, the right end where it runs right to left. A line that holds
-// embeddings or isolates, other tabs beside right-to-left text, or a joiner
-// that joins no emoji is laid out whole, since the direction of its runs or
-// the toolkit's answer for a point there depends on all of it.
+// embeddings or isolates, or other tabs beside right-to-left text, is laid
+// out whole, since the direction of its runs depends on all of it. A joiner
+// that joins nothing makes the toolkit answer a point on the emoji before it
+// with the end of its item, which the piece finds as over other characters
+// of several glyphs.
 //
 // In a line that runs left to right, a long run of emoji is cut from what
 // stands beside it, and a piece of colour emoji alone is laid out from each
@@ -84,17 +88,29 @@ public:
     void setText(const QString &text);
     void setPreedit(int position, const QString &text, const QList<QTextLayout::FormatRange> &formats);
 
+    // True where nothing is left for the field to do while idle: every
+    // piece shaped, and the pieces a change took out freed.
+    //
     // A change of many pieces shapes none of them at once: those about a
     // place on the line are shaped when asked for, before they show, and
     // the rest a few at a time while the field is idle. Until it is shaped,
     // a piece stands in with the font's average width for each unit; nothing
     // is drawn of it, and positions on it are found from that width.
     bool allShaped() const;
+    // True where a piece waits at the width its units would have at the
+    // font's average, not where it stood before.
+    bool estimatesWidths() const;
     // Shapes what lies within `reach` on either side of a line position, and
     // in a line with tabs, back to a tab before that.
     void layOutAround(int position, qreal reach);
     // Shapes waiting pieces for about `budget` nanoseconds, at least one.
     void layOutSome(qint64 budget);
+    // The same while the field is idle: counted apart from what an event costs.
+    void layOutWhileIdle(qint64 budget);
+    // Opens the fonts that text of every kind needs (the emoji's among them)
+    // and shapes and draws a first character in each, so that the first
+    // text that needs them waits for none of that: for a field that is idle.
+    void warmUp() const;
     // True where a piece that waits stands left of `x`; it stands where it
     // would once shaped, since all that stands left of it is shaped.
     bool waitsLeftOf(qreal x) const;
@@ -115,6 +131,16 @@ public:
     void draw(QPainter *painter, QPointF origin, const QRect &clip, int selectionStart, int selectionEnd,
               const QPalette &palette) const;
     void drawCursor(QPainter *painter, QPointF origin, int position, int width) const;
+
+    // The units the line has shaped and drawn since it was last asked: what
+    // an event costs it, which what shows and what changed should bound.
+    struct Work
+    {
+        qint64 shaped = 0;
+        qint64 drawn = 0;
+        qint64 shapedWhileIdle = 0;
+    };
+    Work takeWork() const { return std::exchange(work_, Work()); }
 
 private:
     // A character of a piece drawn from shapes, a glyph of its font, and
@@ -160,7 +186,16 @@ private:
         // usual can tell: made when first asked, kept until it changes.
         bool asksLine = false;
         mutable std::unique_ptr<Piece> line;
+        // Laid out with another script before it than the line now gives
+        // it: it stands, answers and draws as then (the script of what leads
+        // it rarely changes a glyph), and is laid out again before it shows,
+        // or while the field is idle.
+        bool stale = false;
+        // Waits to be shaped, as wide as its text stood in the line before
+        // the line was cut anew: all before it stands where it stood.
+        bool stands = false;
         bool shaped() const { return layout || !shapes.empty(); }
+        bool waits() const { return !shaped() || stale; }
     };
 
     void describe(Piece &piece) const;
@@ -171,14 +206,17 @@ private:
     const Piece &asLine(int piece) const;
     bool splitsCharacter(int piece, int position) const;
     void leaveForLater(int piece);
+    static void forgetShapes(Piece &piece);
     void layOutNowOrLater(int from, int to, int newFrom, int newTo);
     void layOutTab(Piece &piece);
-    void matchScripts();
+    void matchScripts(int nowFrom = 0, int nowTo = std::numeric_limits<int>::max());
     void drawFromShapes(QPainter *painter, QPointF origin, const QRect &clip, int index, int selectionStart,
                         int selectionEnd, const QRect &selectionBand, const QPalette &palette) const;
     bool drawSelectionBands(QPainter *painter, QPointF origin, const QRect &clip, int index, int selectionStart,
                             int selectionEnd, const QPalette &palette) const;
     void layOutAll(int newFrom = 0, int newTo = 0); // new text there may wait to be shaped
+    void cutAgain(int from, int oldEnd, int newEnd);
+    void retire(std::vector<Piece>::iterator from, std::vector<Piece>::iterator to);
     void relayOut(int from, int oldEnd, int delta);
     void place();
     std::vector<Piece> cut(int from, int to) const;
@@ -186,6 +224,10 @@ private:
     bool runsRightToLeft() const;
     int pieceAtPosition(int position) const;
     int pieceAtX(qreal x) const;
+    int xToCursorOnTab(int piece, qreal x, QTextLine::CursorPosition how) const;
+    int xToCursorWaiting(int piece, qreal x) const;
+    int xToCursorOnShapes(int piece, qreal x, QTextLine::CursorPosition how) const;
+    int xToCursorOnLine(int piece, const Piece &at, qreal x, QTextLine::CursorPosition how) const;
     int pieceAtLinePosition(int position) const;
     int preeditPiece() const;
     int lineStart(int piece) const; // the piece's first position on the line
@@ -202,6 +244,9 @@ private:
     Units preeditUnits_;  // and of the pre-edit text
     BracketPairs brackets_; // in a line with text that runs right to left
     std::vector<Piece> pieces_;
+    // Pieces a change took out, freed while the field is idle: freeing the
+    // layouts of a long text costs more than taking it out.
+    std::vector<Piece> retired_;
     int preeditPosition_ = -1;
     QString preedit_;
     QList<QTextLayout::FormatRange> preeditFormats_;
@@ -213,4 +258,5 @@ private:
     qreal ascent_ = 0;
     qreal descent_ = 0;
     qreal inkHeight_ = 0;
+    mutable Work work_;
 };

@@ -68,6 +68,16 @@ char32_t codePointEndingAt(QStringView text, int position)
     return unit.unicode();
 }
 
+int afterCodePoint(QStringView text, int position)
+{
+    return position + (QChar::requiresSurrogates(codePointAt(text, position)) ? 2 : 1);
+}
+
+int beforeCodePoint(QStringView text, int position)
+{
+    return position - (QChar::requiresSurrogates(codePointEndingAt(text, position)) ? 2 : 1);
+}
+
 bool breaksCharacters(QStringView text, int position)
 {
     const char16_t before = shownUnit(text[position - 1].unicode()), unit = shownUnit(text[position].unicode());

@@ -18,6 +18,10 @@ QString shown(QStringView text);
 // surrogate half without its partner as itself.
 char32_t codePointAt(QStringView text, int position);
 char32_t codePointEndingAt(QStringView text, int position);
+// The position after the code point that starts at `position`, and before
+// the one that ends there.
+int afterCodePoint(QStringView text, int position);
+int beforeCodePoint(QStringView text, int position);
 
 // The boundaries of the character (grapheme cluster of the text as shown)
 // after or before `position`, found by looking only at the text near it.

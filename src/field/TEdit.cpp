@@ -95,10 +95,10 @@ void TEdit::showChange(const FieldChange &change)
         // The pre-edit text stands at the cursor: out of the line while the text changes.
         const FieldEditing::Preedit &preedit = editing_.preedit();
         if (change.textChanged) {
-            const bool shaped = layout_.allShaped();
+            const bool estimated = layout_.estimatesWidths();
             layout_.setPreedit(0, QString(), {});
             layout_.setText(editing_.text());
-            freshEstimates_ = freshEstimates_ || (shaped && !layout_.allShaped());
+            freshEstimates_ = freshEstimates_ || (!estimated && layout_.estimatesWidths());
         }
         // Its formats, given from its start, count from the line's.
         QList<QTextLayout::FormatRange> formats = preedit.formats;
@@ -647,6 +647,10 @@ void TEdit::paintEvent(QPaintEvent *event)
     if ((cursorShown_ || dropCursor_) && blinkOn_ && preedit.cursorShown)
         layout_.drawCursor(&painter, origin, editing_.cursor() + (editing_.composing() ? preedit.cursor : 0),
                            cursorWidth_);
+    if (!warmedUp_) { // once the first frame is out, while the program is idle
+        warmedUp_ = true;
+        QTimer::singleShot(0, this, [this] { layout_.warmUp(); });
+    }
 }
 
 // The cursor shows in a focused field; over a selection only where the style says so.
@@ -689,7 +693,7 @@ void TEdit::timerEvent(QTimerEvent *event)
     } else if (event->timerId() == tripleClickTimer_.timerId()) {
         tripleClickTimer_.stop();
     } else if (event->timerId() == layoutTimer_.timerId()) {
-        shapeKeepingViewStill([this] { layout_.layOutSome(layoutSlice); });
+        shapeKeepingViewStill([this] { layout_.layOutWhileIdle(layoutSlice); });
         if (layout_.allShaped()) {
             // Shaped, the view's own pieces may stand a fraction of a
             // pixel away, and the line may be taller.

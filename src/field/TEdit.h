@@ -72,6 +72,9 @@ public:
     // The box of the character that starts at `position`, in the field's coordinates.
     QRect characterRect(int position) const;
 
+    // The units its line has shaped and drawn since last asked.
+    FieldLayout::Work takeLayoutWork() const { return layout_.takeWork(); }
+
     QSize sizeHint() const override;
     QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
     Q_INVOKABLE QVariant inputMethodQuery(Qt::InputMethodQuery query, QVariant argument) const;
@@ -151,6 +154,7 @@ private:
     bool focused_ = false;   // the cursor blinks
     bool cursorShown_ = false;
     bool blinkOn_ = true;
+    bool warmedUp_ = false;  // the fonts text may need opened, once it first showed
     bool dropCursor_ = false; // a drag over the field shows where it would drop
     bool focusedByClick_ = false;
     QPoint pressedAt_;

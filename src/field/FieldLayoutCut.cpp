@@ -1,0 +1,118 @@
+// Where the field's line is cut into pieces, and where it is laid out whole.
+#include "FieldLayout.h"
+
+#include "LineCharacters.h"
+
+#include <QStringView>
+
+using namespace lineCharacters;
+
+// A tab is a piece of its own, whose width comes from where it stands.
+std::vector<FieldLayout::Piece> FieldLayout::cut(int from, int to) const
+{
+    const bool bidiCut = units_.rightToLeft > 0;
+    bool emojiCut = false; // only a text with emoji is looked at for their runs
+    for (int at = from; at < to && !bidiCut && !emojiCut; ++at)
+        emojiCut = partOfEmoji(text_, at);
+    std::vector<Piece> pieces;
+    for (int start = from;;) {
+        // The first place after a word at least pieceUnits on; where no word
+        // ends within the next pieceUnits, the first place between characters.
+        int end = start + 1, betweenCharacters = -1;
+        if (start < to && text_[start] != u'\t') {
+            if (!emojiCut && end < std::min(to, start + pieceUnits)) { // short of pieceUnits only a tab ends it
+                const int reach = std::min(to, start + pieceUnits);
+                const qsizetype tab = QStringView(text_).sliced(end, reach - end).indexOf(u'\t');
+                end = tab < 0 ? reach : end + int(tab);
+            }
+            bool afterEmoji = partOfEmoji(text_, start);
+            for (; end < to && text_[end] != u'\t'; ++end) {
+                if (emojiCut) { // where a long run of emoji starts or ends, to be drawn from kept shapes
+                    const bool emoji = partOfEmoji(text_, end);
+                    const bool edge = emoji != afterEmoji && emojiEdge(text_, end, emoji);
+                    afterEmoji = emoji;
+                    if (edge)
+                        break;
+                }
+                if (end < start + pieceUnits)
+                    continue;
+                // A pair of brackets takes its direction from all it holds.
+                if (bidiCut && brackets_.parts(end))
+                    continue;
+                if (rightToLeft_) {
+                    // A line that runs right to left is cut before a letter
+                    // that does, after a space: both sides of the cut then
+                    // stand at the line's own level, and the pieces follow
+                    // each other from the right. No such letter stands alone
+                    // (most join, or take marks), so nowhere else.
+                    if (text_[end - 1] == u' ' && isStrongRightToLeft(codePointAt(text_, end)))
+                        break;
+                    continue;
+                }
+                if (bidiCut && QChar::direction(codePointAt(text_, end)) != QChar::DirL)
+                    continue;
+                if (endsWord(text_, end))
+                    break;
+                // Else between two characters that nothing shapes together:
+                // the window font forms no ligature, a mark is placed on its
+                // own letter, and nothing joins an emoji no joiner holds.
+                if (betweenCharacters < 0 && breaksCharacters(text_, end))
+                    betweenCharacters = end;
+                if (betweenCharacters >= 0 && end >= start + 2 * pieceUnits) {
+                    end = betweenCharacters;
+                    break;
+                }
+            }
+        }
+        end = std::min(end, to);
+        Piece piece;
+        piece.start = start;
+        piece.length = end - start;
+        piece.tab = !whole_ && piece.length == 1 && text_[start] == u'\t';
+        pieces.push_back(std::move(piece));
+        if (end >= to)
+            return pieces;
+        start = end;
+    }
+}
+
+// Laid out whole: where the text or the pre-edit text asks for it; where the
+// line holds text that runs right to left and more brackets open at once than
+// are paired, or a bracket in the pre-edit text, which might pair with one
+// in another piece; where it holds such text and a tab, which ends a segment,
+// but where every tab is followed by a letter that runs the line's way,
+// which starts the next piece as any other piece starts (a neutral after the
+// tab would take its direction from beyond it), and stands outside every
+// pair of brackets;
+// where the line runs right to left and has pre-edit text; and where the
+// pre-edit text follows a tab, whose piece holds nothing else, or holds a tab,
+// which would be as wide as its piece's tab stops make it.
+// Else text that runs against the line stands within a piece: each piece
+// starts with a letter that runs the line's way, so that every run's direction
+// and every neutral's is found within the piece, as within the whole line.
+bool FieldLayout::wantsWhole() const
+{
+    const bool rightToLeft = units_.rightToLeft + preeditUnits_.rightToLeft > 0;
+    return units_.whole + preeditUnits_.whole > 0
+        || (rightToLeft && (!brackets_.complete() || preeditUnits_.brackets > 0
+                            || (units_.tabs > 0
+                                && ((runsRightToLeft() ? units_.tabsBeforeNonRightToLeft : units_.tabsBeforeOther) > 0
+                                    || brackets_.holdTab()))))
+        || preeditUnits_.rightToLeft > 0 || (!preedit_.isEmpty() && runsRightToLeft())
+        || (!preedit_.isEmpty() && preeditPosition_ > 0 && preeditPosition_ <= text_.size()
+            && text_[preeditPosition_ - 1] == u'\t')
+        || preeditUnits_.tabs > 0;
+}
+
+// The line's direction, from its first letter that has one, as the toolkit's line finds it.
+bool FieldLayout::runsRightToLeft() const
+{
+    for (int at = 0; at < text_.size(); at = afterCodePoint(text_, at)) {
+        switch (QChar::direction(codePointAt(text_, at))) {
+        case QChar::DirL: return false;
+        case QChar::DirR: case QChar::DirAL: return true;
+        default: break;
+        }
+    }
+    return false;
+}

@@ -1,0 +1,303 @@
+// The field's line drawn: the pieces in view, the selection and the cursor.
+#include "FieldLayout.h"
+
+#include "LineCharacters.h"
+
+#include <QFontMetricsF>
+#include <QGlyphRun>
+#include <QImage>
+#include <QLibraryInfo>
+#include <QPainter>
+#include <QPalette>
+#include <QRawFont>
+
+#include <algorithm>
+#include <cmath>
+
+using namespace lineCharacters;
+
+// Each piece's line drawn with its baseline on the whole line's.
+QPointF FieldLayout::pieceOrigin(const Piece &piece, QPointF origin) const
+{
+    return origin + QPointF(piece.x - piece.leadX, ascent_ - piece.layout->lineAt(0).ascent());
+}
+
+void FieldLayout::draw(QPainter *painter, QPointF origin, const QRect &clip, int selectionStart, int selectionEnd,
+                       const QPalette &palette) const
+{
+    const bool selection = selectionStart < selectionEnd;
+    if (whole_) {
+        QList<QTextLayout::FormatRange> selections;
+        if (selection) {
+            QTextCharFormat selected;
+            selected.setForeground(palette.brush(QPalette::HighlightedText));
+            selected.setBackground(palette.brush(QPalette::Highlight));
+            selections.append({selectionStart, selectionEnd - selectionStart, selected});
+        }
+        pieces_.front().layout->draw(painter, pieceOrigin(pieces_.front(), origin), selections, clip);
+        work_.drawn += lineLength(0);
+        return;
+    }
+    int first = pieceAtX(clip.left() - origin.x()), last = pieceAtX(clip.right() + 1 - origin.x());
+    if (rightToLeft_)
+        std::swap(first, last);
+    // Where the selection shows, the toolkit's line draws all of its text
+    // within the line's height, what of a glyph reaches past it cut off.
+    bool selectionShows = false;
+    QRect selectionBand;
+    if (selection && !bidiCut_) {
+        // One band the height of the whole line, however tall each piece's own line is.
+        // Widened to whole pixels, as the toolkit widens its own.
+        const qreal left = origin.x() + cursorToX(selectionStart), right = origin.x() + cursorToX(selectionEnd);
+        const QRectF band = QRectF(left, origin.y(), right - left, ascent_ + descent_).intersected(QRectF(clip));
+        selectionBand = band.toAlignedRect();
+        painter->fillRect(selectionBand, palette.brush(QPalette::Highlight));
+        selectionShows = !band.isEmpty();
+    } else if (selection) {
+        for (int index = first; index <= last; ++index)
+            selectionShows |= drawSelectionBands(painter, origin, clip, index, selectionStart, selectionEnd, palette);
+    }
+    const QRectF lineRect(clip.left(), origin.y(), clip.width(), ascent_ + descent_);
+    QTextCharFormat selected;
+    selected.setForeground(palette.brush(QPalette::HighlightedText));
+    for (int index = first; index <= last; ++index) {
+        const Piece &piece = pieces_[index];
+        if (!piece.shaped())
+            continue;
+        // Neighbouring pieces share the pixel column a boundary falls in out
+        // between them, so that no pixel is drawn twice; each draws what of
+        // the characters beside it reaches into its own columns.
+        // The pieces at the ends draw into the margins too, what of their
+        // outer glyphs reaches there; the first one unless a letter is laid
+        // out before it to give it its run's script.
+        // Where the selection starts or ends inside a character of several
+        // glyphs, what of it is selected only its line knows.
+        const bool byLine = piece.layout || (piece.asksLine && selection
+                                             && (splitsCharacter(index, selectionStart) || splitsCharacter(index, selectionEnd)));
+        const Piece &drawn = byLine ? asLine(index) : piece;
+        // Before a tab, which draws nothing, up to the tab's far end.
+        const bool beforeTab = index + 1 < int(pieces_.size()) && pieces_[index + 1].tab;
+        const Piece &until = beforeTab ? pieces_[index + 1] : piece;
+        const bool opensLine = index == 0 && drawn.lead == 0;
+        const bool closesLine = index + 1 + int(beforeTab) == int(pieces_.size());
+        const bool leftmost = rightToLeft_ ? closesLine : opensLine, rightmost = rightToLeft_ ? opensLine : closesLine;
+        const int left = leftmost ? clip.left() : int(std::lround(origin.x() + (rightToLeft_ ? until.x : piece.x)));
+        const int right = rightmost ? clip.right() + 1
+                                    : int(std::lround(origin.x() + (rightToLeft_ ? piece.x + piece.width : until.x + until.width)));
+        const QRect pieceClip = QRect(left, clip.top(), right - left, clip.height()).intersected(clip);
+        if (pieceClip.isEmpty())
+            continue;
+        if (!byLine) {
+            painter->save();
+            painter->setClipRect(pieceClip, Qt::IntersectClip);
+            if (selectionShows)
+                painter->setClipRect(lineRect, Qt::IntersectClip);
+            drawFromShapes(painter, origin, pieceClip, index, selectionStart, selectionEnd, selectionBand, palette);
+            painter->restore();
+            work_.drawn += lineLength(index);
+            continue;
+        }
+        // Selected as the line is, the characters beside the piece included,
+        // as what of them reaches into the piece is drawn with it.
+        QList<QTextLayout::FormatRange> selections;
+        const int laidOutFrom = lineStart(index) - drawn.lead;
+        const int laidOut = int(drawn.layout->text().size()) + lineLength(index) - drawn.length;
+        const int start = std::max(selectionStart - laidOutFrom, 0);
+        const int end = std::min(selectionEnd - laidOutFrom, laidOut);
+        if (selection && start < end)
+            selections.append({start, end - start, selected});
+        painter->save();
+        painter->setClipRect(pieceClip, Qt::IntersectClip);
+        if (selectionShows)
+            painter->setClipRect(lineRect, Qt::IntersectClip);
+        drawn.layout->draw(painter, pieceOrigin(drawn, origin), selections, pieceClip);
+        painter->restore();
+        work_.drawn += lineLength(index);
+    }
+}
+
+// A piece of colour emoji drawn from their shapes, with what of the
+// characters beside it reaches into `clip`.
+void FieldLayout::drawFromShapes(QPainter *painter, QPointF origin, const QRect &clip, int index, int selectionStart,
+                                 int selectionEnd, const QRect &selectionBand, const QPalette &palette) const
+{
+    const Piece &piece = pieces_[index];
+    const qreal baseline = origin.y() + ascent_;
+    const qreal reach = ascent_ + descent_; // the farthest a glyph may reach past its own stretch
+    const auto drawGlyphs = [&](const ClusterShapes::Shape &shape, qreal x) {
+        for (const QGlyphRun &glyphs : shape.glyphs)
+            painter->drawGlyphRun(QPointF(x, baseline), glyphs);
+    };
+    const auto drawAt = [&](const ClusterShapes::Shape &shape, qreal x, int position) {
+        if (x + shape.advance + reach < clip.left() || x - reach > clip.right() + 1)
+            return;
+        if (!shape.colour && position >= selectionStart && position < selectionEnd) {
+            // A character beside the piece, selected. The toolkit's line
+            // draws all of its glyph in the selection's colour; from 6.8 on,
+            // only what lies in the selection's band, the rest in the pen's.
+            static const bool bandOnly = QLibraryInfo::version() >= QVersionNumber(6, 8);
+            const QPen pen = painter->pen();
+            painter->save();
+            if (bandOnly)
+                painter->setClipRect(selectionBand, Qt::IntersectClip);
+            painter->setPen(QPen(palette.brush(QPalette::HighlightedText), 0));
+            drawGlyphs(shape, x);
+            painter->restore();
+            if (!bandOnly)
+                return;
+            painter->save();
+            painter->setClipRegion(QRegion(clip).subtracted(selectionBand), Qt::IntersectClip);
+            painter->setPen(pen);
+            drawGlyphs(shape, x);
+            painter->restore();
+            return;
+        }
+        drawGlyphs(shape, x);
+    };
+    qreal x = origin.x() + piece.x;
+    int position = lineStart(index);
+    if (piece.leadShape)
+        drawAt(*piece.leadShape, x - piece.leadShape->advance, position - piece.leadShape->length);
+    for (const ShapedCharacter &character : piece.shapes) {
+        drawAt(*character.shape, x, position);
+        x += character.shape->advance;
+        position += character.shape->length;
+    }
+    if (piece.contextShape)
+        drawAt(*piece.contextShape, x, position);
+}
+
+// Where text running right to left is selected in part, the selection shows
+// in several bands: the columns the piece's own line would fill, found by
+// drawing its selection in one row of pixels, each filled the height of the
+// whole line. True where a band shows in `clip`.
+bool FieldLayout::drawSelectionBands(QPainter *painter, QPointF origin, const QRect &clip, int index,
+                                     int selectionStart, int selectionEnd, const QPalette &palette) const
+{
+    const Piece &piece = pieces_[index];
+    if (!piece.layout)
+        return false;
+    const int start = std::max(selectionStart - lineStart(index), 0);
+    const int end = std::min(selectionEnd - lineStart(index), lineLength(index));
+    if (start >= end)
+        return false;
+    const QPointF at = pieceOrigin(piece, origin);
+    // Only the columns the clip holds, however long the piece.
+    const int pieceLeft = int(std::floor(origin.x() + piece.x)) - 1;
+    const int left = std::max(pieceLeft, clip.left() - 1);
+    const int width = std::min(pieceLeft + int(std::ceil(piece.width)) + 3, clip.right() + 2) - left;
+    if (width <= 0)
+        return false;
+    QImage row(width, 1, QImage::Format_ARGB32_Premultiplied);
+    // At the resolution of the device the piece is drawn on.
+    row.setDotsPerMeterX(int(std::lround(painter->device()->logicalDpiX() / 0.0254)));
+    row.setDotsPerMeterY(int(std::lround(painter->device()->logicalDpiY() / 0.0254)));
+    row.fill(Qt::transparent);
+    {
+        // The text unselected drawn in no colour, the selected in the band's own.
+        QPainter rowPainter(&row);
+        rowPainter.setPen(QPen(Qt::transparent));
+        QTextCharFormat band;
+        band.setBackground(Qt::black);
+        band.setForeground(Qt::black);
+        const QTextLine line = piece.layout->lineAt(0);
+        piece.layout->draw(&rowPainter, QPointF(at.x() - left, -line.height() / 2), {{piece.lead + start, end - start, band}});
+        work_.drawn += lineLength(index);
+    }
+    const QRect height = QRectF(0, origin.y(), 1, ascent_ + descent_).toAlignedRect();
+    const auto filled = [&](int column) { return column < width && qAlpha(row.pixel(column, 0)) > 0; };
+    bool shows = false;
+    for (int column = 0; column < width;) {
+        if (!filled(column)) {
+            ++column;
+            continue;
+        }
+        const int from = column;
+        while (filled(column))
+            ++column;
+        const QRect bandRect = QRect(left + from, height.top(), column - from, height.height()).intersected(clip);
+        painter->fillRect(bandRect, palette.brush(QPalette::Highlight));
+        shows |= !bandRect.isEmpty();
+    }
+    return shows;
+}
+
+// The toolkit's cursor inverts a band as far above and below the baseline as
+// the field's font and the fonts of the item it stands in reach: the whole
+// line's item, which may go on over several pieces, not the piece's.
+void FieldLayout::drawCursor(QPainter *painter, QPointF origin, int position, int width) const
+{
+    // Laid out whole, or with text that runs right to left, whose cursor
+    // has a mark for its direction, the piece's own line draws it; with
+    // pre-edit text, the line of the piece that holds it, whose end is the
+    // start of a piece drawn from shapes after it.
+    const bool ownLine = whole_ || bidiCut_ || !preedit_.isEmpty() || text_.isEmpty();
+    int index = pieceAtLinePosition(position);
+    if (ownLine && index > 0 && !pieces_[index].shapes.empty())
+        --index;
+    const Piece &piece = pieces_[index];
+    if (!piece.shaped())
+        return;
+    const int local = std::clamp(position - lineStart(index), 0, lineLength(index));
+    if (ownLine) {
+        if (!piece.layout)
+            return;
+        const QTextLayout *drawn = piece.layout.get();
+        // The toolkit marks the cursor's direction wherever the line holds
+        // text that runs right to left, so in a piece without any too: drawn
+        // by its text laid out again with a mark that runs right to left
+        // after all of it, which has no width and moves nothing before it.
+        std::unique_ptr<QTextLayout> marked;
+        if (bidiCut_ && unitsOf(drawn->text(), 0, int(drawn->text().size())).rightToLeft == 0) {
+            marked = std::make_unique<QTextLayout>(drawn->text() + QChar(0x200F), font_);
+            marked->setTextOption(drawn->textOption());
+            marked->setPreeditArea(drawn->preeditAreaPosition(), drawn->preeditAreaText());
+            marked->setFormats(drawn->formats());
+            marked->beginLayout();
+            marked->createLine();
+            marked->endLayout();
+            work_.shaped += marked->text().size();
+            drawn = marked.get();
+        }
+        const QTextLine line = drawn->lineAt(0);
+        const QPointF at = pieceOrigin(piece, origin) + QPointF(0, descent_ - line.descent());
+        drawn->drawCursor(painter, at, piece.lead + local, width);
+        return;
+    }
+    const QFontMetricsF metrics(font_);
+    qreal ascent = metrics.ascent(), descent = metrics.descent();
+    // Where no font of the line reaches past the field's own, neither does
+    // any of the item's: no need to look for them.
+    const bool taller = ascent_ > ascent || descent_ > descent;
+    const auto [start, end] = taller ? itemAround(text_, std::min(position, int(text_.size()) - 1)) : std::pair(0, 0);
+    for (int at = pieceAtPosition(start); at < int(pieces_.size()) && pieces_[at].start < end; ++at) {
+        const Piece &over = pieces_[at];
+        if (!over.shaped() || over.tab)
+            continue;
+        const int from = std::max(start, over.start), to = std::min(end, over.start + over.length);
+        if (from >= to)
+            continue;
+        if (!over.layout) {
+            int shapeStart = over.start;
+            for (const ShapedCharacter &character : over.shapes) {
+                const ClusterShapes::Shape &shape = *character.shape;
+                if (shapeStart < to && shapeStart + shape.length > from) {
+                    ascent = std::max(ascent, shape.fontAscent);
+                    descent = std::max(descent, shape.fontDescent);
+                }
+                shapeStart += shape.length;
+            }
+            continue;
+        }
+        for (const QGlyphRun &run : over.layout->glyphRuns(over.lead + from - over.start, to - from)) {
+            ascent = std::max(ascent, run.rawFont().ascent());
+            descent = std::max(descent, run.rawFont().descent());
+        }
+    }
+    const qreal baseline = origin.y() + ascent_;
+    painter->save();
+    painter->setCompositionMode(QPainter::RasterOp_NotDestination);
+    painter->fillRect(QRectF(origin.x() + cursorToX(position), baseline - ascent, width, ascent + descent),
+                      painter->pen().brush());
+    painter->restore();
+}
