@@ -2,6 +2,7 @@
 // event, the change handler, the new label and the repaint of what changed,
 // against the same keystroke into a bare QLineEdit without a handler.
 #include "Measure.h"
+#include "PaintCounter.h"
 #include "TextKinds.h"
 #include "ProgramForms.h"
 #include "MemoryTuning.h"
@@ -20,21 +21,6 @@
 #include <cstring>
 
 namespace {
-
-// Counts the paint events a widget receives, to be sure each sample repaints.
-class PaintCounter : public QObject
-{
-public:
-    explicit PaintCounter(QWidget *widget) { widget->installEventFilter(this); }
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        paints += event->type() == QEvent::Paint;
-        return false;
-    }
-};
 
 void waitUntilExposed(QWidget *window)
 {

@@ -8,6 +8,7 @@
 #include "ShownText.h"
 #include "TEdit.h"
 #include "TForm.h"
+#include "PaintCounter.h"
 #include "TextKinds.h"
 
 #include <QApplication>
@@ -138,21 +139,6 @@ void perform(TEdit &field, const Action &action)
     }
     }
 }
-
-// Counts the paints of the field, each of which may draw what shows.
-class PaintCounter : public QObject
-{
-public:
-    explicit PaintCounter(QWidget *widget) { widget->installEventFilter(this); }
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        paints += event->type() == QEvent::Paint;
-        return false;
-    }
-};
 
 // The work of the events the field has before it, and of those they bring
 // about (the paints, and the shaping it does while idle, counted apart).
