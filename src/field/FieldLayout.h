@@ -203,6 +203,13 @@ private:
     void layOut(int piece);
     void layOutLine(Piece &piece, bool preedit) const;
     bool layOutFromShapes(int piece);
+    bool findEmoji(const Piece &piece, std::vector<ShapedCharacter> &characters, std::vector<int> &starts) const;
+    int emojiEnd(const Piece &piece, int at, const QList<int> &steps, QList<int>::const_iterator &step,
+                 ShapedCharacter &character) const;
+    bool shapeEmoji(const Piece &piece, std::vector<ShapedCharacter> &characters, const std::vector<int> &starts,
+                    bool &asksLine) const;
+    bool shapeBeside(Piece &piece, bool &asksLine) const;
+    void takeShapes(Piece &piece, std::vector<ShapedCharacter> &&characters, bool asksLine);
     const Piece &asLine(int piece) const;
     bool splitsCharacter(int piece, int position) const;
     void leaveForLater(int piece);
