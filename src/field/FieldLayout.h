@@ -221,6 +221,10 @@ private:
                         int selectionEnd, const QRect &selectionBand, const QPalette &palette) const;
     bool drawSelectionBands(QPainter *painter, QPointF origin, const QRect &clip, int index, int selectionStart,
                             int selectionEnd, const QPalette &palette) const;
+    void drawCursorByLine(QPainter *painter, QPointF origin, int piece, int position, int width) const;
+    std::unique_ptr<QTextLayout> markedRightToLeft(const QTextLayout &layout) const;
+    std::pair<qreal, qreal> cursorReach(int position) const;
+    void reachOfFonts(const Piece &piece, int from, int to, qreal &ascent, qreal &descent) const;
     void layOutAll(int newFrom = 0, int newTo = 0); // new text there may wait to be shaped
     void cutAgain(int from, int oldEnd, int newEnd);
     void retire(std::vector<Piece>::iterator from, std::vector<Piece>::iterator to);

@@ -235,35 +235,59 @@ void FieldLayout::drawCursor(QPainter *painter, QPointF origin, int position, in
     int index = pieceAtLinePosition(position);
     if (ownLine && index > 0 && !pieces_[index].shapes.empty())
         --index;
-    const Piece &piece = pieces_[index];
-    if (!piece.shaped())
+    if (!pieces_[index].shaped())
         return;
-    const int local = std::clamp(position - lineStart(index), 0, lineLength(index));
     if (ownLine) {
-        if (!piece.layout)
-            return;
-        const QTextLayout *drawn = piece.layout.get();
-        // The toolkit marks the cursor's direction wherever the line holds
-        // text that runs right to left, so in a piece without any too: drawn
-        // by its text laid out again with a mark that runs right to left
-        // after all of it, which has no width and moves nothing before it.
-        std::unique_ptr<QTextLayout> marked;
-        if (bidiCut_ && unitsOf(drawn->text(), 0, int(drawn->text().size())).rightToLeft == 0) {
-            marked = std::make_unique<QTextLayout>(drawn->text() + QChar(0x200F), font_);
-            marked->setTextOption(drawn->textOption());
-            marked->setPreeditArea(drawn->preeditAreaPosition(), drawn->preeditAreaText());
-            marked->setFormats(drawn->formats());
-            marked->beginLayout();
-            marked->createLine();
-            marked->endLayout();
-            work_.shaped += marked->text().size();
-            drawn = marked.get();
-        }
-        const QTextLine line = drawn->lineAt(0);
-        const QPointF at = pieceOrigin(piece, origin) + QPointF(0, descent_ - line.descent());
-        drawn->drawCursor(painter, at, piece.lead + local, width);
+        drawCursorByLine(painter, origin, index, position, width);
         return;
     }
+    const auto [ascent, descent] = cursorReach(position);
+    const qreal baseline = origin.y() + ascent_;
+    painter->save();
+    painter->setCompositionMode(QPainter::RasterOp_NotDestination);
+    painter->fillRect(QRectF(origin.x() + cursorToX(position), baseline - ascent, width, ascent + descent),
+                      painter->pen().brush());
+    painter->restore();
+}
+
+// The cursor as the piece's own line draws it.
+void FieldLayout::drawCursorByLine(QPainter *painter, QPointF origin, int index, int position, int width) const
+{
+    const Piece &piece = pieces_[index];
+    if (!piece.layout)
+        return;
+    const int local = std::clamp(position - lineStart(index), 0, lineLength(index));
+    const QTextLayout *drawn = piece.layout.get();
+    // The toolkit marks the cursor's direction wherever the line holds
+    // text that runs right to left, so in a piece without any too.
+    std::unique_ptr<QTextLayout> marked;
+    if (bidiCut_ && unitsOf(drawn->text(), 0, int(drawn->text().size())).rightToLeft == 0) {
+        marked = markedRightToLeft(*drawn);
+        drawn = marked.get();
+    }
+    const QTextLine line = drawn->lineAt(0);
+    const QPointF at = pieceOrigin(piece, origin) + QPointF(0, descent_ - line.descent());
+    drawn->drawCursor(painter, at, piece.lead + local, width);
+}
+
+// A piece's text laid out again with a mark that runs right to left after
+// all of it, which has no width and moves nothing before it.
+std::unique_ptr<QTextLayout> FieldLayout::markedRightToLeft(const QTextLayout &layout) const
+{
+    auto marked = std::make_unique<QTextLayout>(layout.text() + QChar(0x200F), font_);
+    marked->setTextOption(layout.textOption());
+    marked->setPreeditArea(layout.preeditAreaPosition(), layout.preeditAreaText());
+    marked->setFormats(layout.formats());
+    marked->beginLayout();
+    marked->createLine();
+    marked->endLayout();
+    work_.shaped += marked->text().size();
+    return marked;
+}
+
+// How far above and below the baseline the cursor at `position` reaches.
+std::pair<qreal, qreal> FieldLayout::cursorReach(int position) const
+{
     const QFontMetricsF metrics(font_);
     qreal ascent = metrics.ascent(), descent = metrics.descent();
     // Where no font of the line reaches past the field's own, neither does
@@ -275,29 +299,29 @@ void FieldLayout::drawCursor(QPainter *painter, QPointF origin, int position, in
         if (!over.shaped() || over.tab)
             continue;
         const int from = std::max(start, over.start), to = std::min(end, over.start + over.length);
-        if (from >= to)
-            continue;
-        if (!over.layout) {
-            int shapeStart = over.start;
-            for (const ShapedCharacter &character : over.shapes) {
-                const ClusterShapes::Shape &shape = *character.shape;
-                if (shapeStart < to && shapeStart + shape.length > from) {
-                    ascent = std::max(ascent, shape.fontAscent);
-                    descent = std::max(descent, shape.fontDescent);
-                }
-                shapeStart += shape.length;
-            }
-            continue;
-        }
-        for (const QGlyphRun &run : over.layout->glyphRuns(over.lead + from - over.start, to - from)) {
-            ascent = std::max(ascent, run.rawFont().ascent());
-            descent = std::max(descent, run.rawFont().descent());
-        }
+        if (from < to)
+            reachOfFonts(over, from, to, ascent, descent);
     }
-    const qreal baseline = origin.y() + ascent_;
-    painter->save();
-    painter->setCompositionMode(QPainter::RasterOp_NotDestination);
-    painter->fillRect(QRectF(origin.x() + cursorToX(position), baseline - ascent, width, ascent + descent),
-                      painter->pen().brush());
-    painter->restore();
+    return {ascent, descent};
+}
+
+// Widens `ascent` and `descent` to the fonts that draw [from, to) of a piece.
+void FieldLayout::reachOfFonts(const Piece &piece, int from, int to, qreal &ascent, qreal &descent) const
+{
+    if (!piece.layout) {
+        int shapeStart = piece.start;
+        for (const ShapedCharacter &character : piece.shapes) {
+            const ClusterShapes::Shape &shape = *character.shape;
+            if (shapeStart < to && shapeStart + shape.length > from) {
+                ascent = std::max(ascent, shape.fontAscent);
+                descent = std::max(descent, shape.fontDescent);
+            }
+            shapeStart += shape.length;
+        }
+        return;
+    }
+    for (const QGlyphRun &run : piece.layout->glyphRuns(piece.lead + from - piece.start, to - from)) {
+        ascent = std::max(ascent, run.rawFont().ascent());
+        descent = std::max(descent, run.rawFont().descent());
+    }
 }
