@@ -217,6 +217,7 @@ private:
     void layOutNowOrLater(int from, int to, int newFrom, int newTo);
     void layOutTab(Piece &piece);
     void matchScripts(int nowFrom = 0, int nowTo = std::numeric_limits<int>::max());
+    void leadAnew(int piece, QChar::Script script, char32_t sample, bool later);
     void drawFromShapes(QPainter *painter, QPointF origin, const QRect &clip, int index, int selectionStart,
                         int selectionEnd, const QRect &selectionBand, const QPalette &palette) const;
     bool drawSelectionBands(QPainter *painter, QPointF origin, const QRect &clip, int index, int selectionStart,

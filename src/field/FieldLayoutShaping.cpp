@@ -10,6 +10,60 @@
 
 using namespace lineCharacters;
 
+namespace {
+
+// A character with a script of its own and that script, or none yet.
+struct ScriptSample
+{
+    char32_t code = 0;
+    QChar::Script script = QChar::Script_Common;
+};
+
+// The line's first character with a script of its own; where there is
+// none, its last character, of none.
+ScriptSample firstScriptSample(QStringView text)
+{
+    ScriptSample first;
+    for (int at = 0; at < text.size() && first.script == QChar::Script_Common;
+         at += QChar::requiresSurrogates(first.code) ? 2 : 1) {
+        first.code = codePointAt(text, at);
+        first.script = joinsAnyScript(QChar::script(first.code)) ? QChar::Script_Common : QChar::script(first.code);
+    }
+    return first;
+}
+
+// Where the first character that runs right to left stands, where the line
+// holds `any`; else its end.
+int firstRightToLeftAt(QStringView text, bool any)
+{
+    const int length = int(text.size());
+    for (int at = 0; any && at < length; at = afterCodePoint(text, at))
+        if (isRightToLeft(codePointAt(text, at)))
+            return at;
+    return length;
+}
+
+// Looks back from `from`, no further than `looked`, for the nearest
+// character that bears on the run there: `last` is then that one, or of no
+// script where it runs right to left; unchanged where none is found.
+void lookBack(QStringView text, int from, int looked, int firstRightToLeft, ScriptSample &last)
+{
+    for (int at = from; at > looked;) {
+        const char32_t code = codePointEndingAt(text, at);
+        at -= QChar::requiresSurrogates(code) ? 2 : 1;
+        if (at >= firstRightToLeft && isRightToLeft(code)) { // what follows takes the script after it
+            last.script = QChar::Script_Common;
+            return;
+        }
+        if (!joinsAnyScript(QChar::script(code))) {
+            last = {code, QChar::script(code)};
+            return;
+        }
+    }
+}
+
+} // namespace
+
 // What a piece needs before it is shaped: the characters laid out with it,
 // and its script.
 void FieldLayout::describe(Piece &piece) const
@@ -190,62 +244,45 @@ void FieldLayout::matchScripts(int nowFrom, int nowTo)
     if (whole_)
         return;
     const QStringView text(text_);
-    const int length = int(text.size());
-    char32_t first = 0, last = 0;
-    QChar::Script firstOf = QChar::Script_Common, lastOf = QChar::Script_Common;
-    for (int at = 0; at < length && firstOf == QChar::Script_Common; at += QChar::requiresSurrogates(first) ? 2 : 1) {
-        first = codePointAt(text, at);
-        firstOf = joinsAnyScript(QChar::script(first)) ? QChar::Script_Common : QChar::script(first);
-    }
+    const ScriptSample first = firstScriptSample(text);
+    ScriptSample last;
     // Each piece looks back from where it starts to the nearest character
     // that bears on its run, no further than the last piece looked: a step
     // or two in most text, never more than one pass over the line.
-    int firstRightToLeft = length;
-    for (int at = 0; units_.rightToLeft > 0 && at < length; at = afterCodePoint(text, at))
-        if (isRightToLeft(codePointAt(text, at))) {
-            firstRightToLeft = at;
-            break;
-        }
+    const int firstRightToLeft = firstRightToLeftAt(text, units_.rightToLeft > 0);
     int looked = 0;
     for (int index = 0; index < int(pieces_.size()); ++index) {
         Piece &piece = pieces_[index];
         const int from = piece.start - (piece.lead - piece.prefix);
-        for (int at = from; at > looked;) {
-            const char32_t code = codePointEndingAt(text, at);
-            at -= QChar::requiresSurrogates(code) ? 2 : 1;
-            if (at >= firstRightToLeft && isRightToLeft(code)) { // what follows takes the script after it
-                lastOf = QChar::Script_Common;
-                break;
-            }
-            if (!joinsAnyScript(QChar::script(code))) {
-                last = code;
-                lastOf = QChar::script(code);
-                break;
-            }
-        }
+        lookBack(text, from, looked, firstRightToLeft, last);
         looked = std::max(looked, from);
         const bool afterRightToLeft = firstRightToLeft < looked;
         if (piece.tab) // a tab draws nothing of its own
             continue;
-        const QChar::Script line = lastOf != QChar::Script_Common ? lastOf
-                                   : afterRightToLeft        ? piece.ownScript
-                                                             : firstOf;
-        const char32_t sample = lastOf != QChar::Script_Common ? last : first;
+        const bool found = last.script != QChar::Script_Common;
+        const QChar::Script line = found ? last.script : afterRightToLeft ? piece.ownScript : first.script;
+        const char32_t sample = found ? last.code : first.code;
         // A letter that runs right to left would start a run of its own: none then.
         const bool leftToRight = QChar::direction(sample) == QChar::DirL;
         const QChar::Script wanted = piece.ownScript == line || !leftToRight ? QChar::Script_Common : line;
-        if (wanted != piece.prefixScript) {
-            piece.prefixScript = wanted;
-            piece.prefixSample = sample;
-            const bool later = index < nowFrom || index >= nowTo;
-            if (piece.shaped() && later) // what leads it in its layout stays until it is laid out again
-                piece.stale = true;
-            else if (piece.shaped())
-                layOut(index);
-            else // what else describes it is the same whatever leads it
-                placePrefix(piece);
-        }
+        if (wanted != piece.prefixScript)
+            leadAnew(index, wanted, sample, index < nowFrom || index >= nowTo);
     }
+}
+
+// A piece led by a letter of another script from now on; `later` where it
+// is laid out again only once it shows.
+void FieldLayout::leadAnew(int index, QChar::Script script, char32_t sample, bool later)
+{
+    Piece &piece = pieces_[index];
+    piece.prefixScript = script;
+    piece.prefixSample = sample;
+    if (piece.shaped() && later) // what leads it in its layout stays until it is laid out again
+        piece.stale = true;
+    else if (piece.shaped())
+        layOut(index);
+    else // what else describes it is the same whatever leads it
+        placePrefix(piece);
 }
 
 // A tab's piece laid out with its tab as wide as the line makes it and the
