@@ -170,29 +170,7 @@ void FieldLayout::cutAgain(int from, int oldEnd, int newEnd)
 {
     std::vector<Piece> old = std::move(pieces_);
     const bool wasRightToLeft = rightToLeft_;
-    // Where a position of the old text stood: as its piece's layout placed
-    // it, else that far through the piece.
-    const auto stood = [&](int position) {
-        const auto after = std::upper_bound(old.begin(), old.end(), position,
-                                            [](int at, const Piece &piece) { return at < piece.start; });
-        const std::size_t index = std::max<std::ptrdiff_t>(after - old.begin() - 1, 0);
-        const Piece &piece = old[index];
-        const int local = std::clamp(position - piece.start, 0, piece.length);
-        if (piece.layout && !piece.tab)
-            return piece.x + piece.layout->lineAt(0).cursorToX(piece.lead + local) - piece.leadX;
-        if (!piece.shapes.empty()) { // its characters' advances, only whole ones at a piece's ends
-            qreal x = piece.x;
-            for (int at = 0; const ShapedCharacter &character : piece.shapes) {
-                if (at + character.shape->length > local)
-                    break;
-                x += character.shape->advance;
-                at += character.shape->length;
-            }
-            return x;
-        }
-        const qreal within = piece.length ? qreal(local) / piece.length : 0;
-        return piece.x + piece.width * (wasRightToLeft ? 1 - within : within);
-    };
+    const auto stood = [&](int position) { return stoodAt(old, position, wasRightToLeft); };
     const auto oldPosition = [&](int position) { return position >= newEnd ? position - newEnd + oldEnd : position; };
     bidiCut_ = units_.rightToLeft > 0;
     rightToLeft_ = runsRightToLeft();
@@ -218,6 +196,31 @@ void FieldLayout::cutAgain(int from, int oldEnd, int newEnd)
     retire(old.begin(), old.end());
     matchScripts(nowFrom, nowTo);
     place();
+}
+
+// Where a position of the text stood on the line `pieces` made: as its
+// piece's layout placed it, else that far through the piece.
+qreal FieldLayout::stoodAt(const std::vector<Piece> &pieces, int position, bool rightToLeft)
+{
+    const auto after = std::upper_bound(pieces.begin(), pieces.end(), position,
+                                        [](int at, const Piece &piece) { return at < piece.start; });
+    const std::size_t index = std::max<std::ptrdiff_t>(after - pieces.begin() - 1, 0);
+    const Piece &piece = pieces[index];
+    const int local = std::clamp(position - piece.start, 0, piece.length);
+    if (piece.layout && !piece.tab)
+        return piece.x + piece.layout->lineAt(0).cursorToX(piece.lead + local) - piece.leadX;
+    if (!piece.shapes.empty()) { // its characters' advances, only whole ones at a piece's ends
+        qreal x = piece.x;
+        for (int at = 0; const ShapedCharacter &character : piece.shapes) {
+            if (at + character.shape->length > local)
+                break;
+            x += character.shape->advance;
+            at += character.shape->length;
+        }
+        return x;
+    }
+    const qreal within = piece.length ? qreal(local) / piece.length : 0;
+    return piece.x + piece.width * (rightToLeft ? 1 - within : within);
 }
 
 // Kept for the field's idle time where many: a few are freed at once.

@@ -228,6 +228,7 @@ private:
     void reachOfFonts(const Piece &piece, int from, int to, qreal &ascent, qreal &descent) const;
     void layOutAll(int newFrom = 0, int newTo = 0); // new text there may wait to be shaped
     void cutAgain(int from, int oldEnd, int newEnd);
+    static qreal stoodAt(const std::vector<Piece> &pieces, int position, bool rightToLeft);
     void retire(std::vector<Piece>::iterator from, std::vector<Piece>::iterator to);
     void relayOut(int from, int oldEnd, int delta);
     void place();
