@@ -91,24 +91,44 @@ void TEdit::edit(Edit &&change)
 // Lays out and repaints what changed, and tells the listeners and screen readers.
 void TEdit::showChange(const FieldChange &change)
 {
-    if (change.preeditChanged || change.textChanged) {
-        // The pre-edit text stands at the cursor: out of the line while the text changes.
-        const FieldEditing::Preedit &preedit = editing_.preedit();
-        if (change.textChanged) {
-            const bool estimated = layout_.estimatesWidths();
-            layout_.setPreedit(0, QString(), {});
-            layout_.setText(editing_.text());
-            freshEstimates_ = freshEstimates_ || (!estimated && layout_.estimatesWidths());
-        }
-        // Its formats, given from its start, count from the line's.
-        QList<QTextLayout::FormatRange> formats = preedit.formats;
-        for (QTextLayout::FormatRange &format : formats)
-            format.start += editing_.cursor();
-        layout_.setPreedit(editing_.cursor(), preedit.text, formats);
-        layOutLater();
-    }
+    if (change.preeditChanged || change.textChanged)
+        layOutChange(change);
     update();
     updateMicroFocus();
+    announceEdits(change);
+    if (change.selectionChanges > 0)
+        showSelectionChange(change.selectionChanges);
+    if (change.textChanged) {
+        emit textChanged(editing_.text());
+        if (OnChange)
+            OnChange(this);
+        if (change.edited)
+            emit textEdited(editing_.text());
+    }
+}
+
+// The changed text and pre-edit text given to the line.
+void TEdit::layOutChange(const FieldChange &change)
+{
+    // The pre-edit text stands at the cursor: out of the line while the text changes.
+    const FieldEditing::Preedit &preedit = editing_.preedit();
+    if (change.textChanged) {
+        const bool estimated = layout_.estimatesWidths();
+        layout_.setPreedit(0, QString(), {});
+        layout_.setText(editing_.text());
+        freshEstimates_ = freshEstimates_ || (!estimated && layout_.estimatesWidths());
+    }
+    // Its formats, given from its start, count from the line's.
+    QList<QTextLayout::FormatRange> formats = preedit.formats;
+    for (QTextLayout::FormatRange &format : formats)
+        format.start += editing_.cursor();
+    layout_.setPreedit(editing_.cursor(), preedit.text, formats);
+    layOutLater();
+}
+
+// Screen readers told what text went and came, and where the cursor went.
+void TEdit::announceEdits(const FieldChange &change)
+{
     for (const FieldChange::Replacement &replacement : change.replacements) {
         if (!replacement.removed.isEmpty()) {
             QAccessibleTextRemoveEvent removed(this, replacement.position, replacement.removed);
@@ -123,21 +143,18 @@ void TEdit::showChange(const FieldChange &change)
         QAccessibleTextCursorEvent moved(this, editing_.cursor());
         QAccessible::updateAccessibility(&moved);
     }
-    if (change.selectionChanges > 0) {
-        setCursorShown(cursorBlinks());
-        for (int told = 0; told < change.selectionChanges; ++told)
-            emit selectionChanged();
-        QAccessibleTextSelectionEvent selected(this, editing_.selectionStart(), editing_.selectionEnd());
-        selected.setCursorPosition(editing_.cursor());
-        QAccessible::updateAccessibility(&selected);
-    }
-    if (change.textChanged) {
-        emit textChanged(editing_.text());
-        if (OnChange)
-            OnChange(this);
-        if (change.edited)
-            emit textEdited(editing_.text());
-    }
+}
+
+// A selection that changed `times`: the cursor shown or hidden, the
+// listeners told each time, screen readers once.
+void TEdit::showSelectionChange(int times)
+{
+    setCursorShown(cursorBlinks());
+    for (int told = 0; told < times; ++told)
+        emit selectionChanged();
+    QAccessibleTextSelectionEvent selected(this, editing_.selectionStart(), editing_.selectionEnd());
+    selected.setCursorPosition(editing_.cursor());
+    QAccessible::updateAccessibility(&selected);
 }
 
 void TEdit::setText(const QString &text)

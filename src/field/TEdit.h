@@ -120,6 +120,9 @@ private:
     template <class Edit>
     void edit(Edit &&change);
     void showChange(const FieldChange &change);
+    void layOutChange(const FieldChange &change);
+    void announceEdits(const FieldChange &change);
+    void showSelectionChange(int times);
     void perform(FieldAction action);
     void pasteFrom(bool selection);
     void offerSelection() const;
