@@ -9,8 +9,41 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <optional>
 
 using namespace lineCharacters;
+
+namespace {
+
+// [from, oldEnd) of a text became [from, newEnd).
+struct Change
+{
+    int from = 0;
+    int oldEnd = 0;
+    int newEnd = 0;
+};
+
+// What changed: the text between the common start and the common end,
+// never splitting a surrogate pair; none where the texts are the same.
+// Finding them is the one pass over the whole text, a comparison at the
+// speed of memory.
+std::optional<Change> changeBetween(const QString &old, const QString &text)
+{
+    const int oldLength = int(old.size()), newLength = int(text.size());
+    const int shorter = std::min(oldLength, newLength);
+    int prefix = int(std::mismatch(old.begin(), old.begin() + shorter, text.begin()).first - old.begin());
+    if (prefix == oldLength && prefix == newLength)
+        return std::nullopt;
+    if (prefix > 0 && text[prefix - 1].isHighSurrogate())
+        --prefix;
+    int suffix = int(std::mismatch(old.rbegin(), old.rbegin() + (shorter - prefix), text.rbegin()).first
+                     - old.rbegin());
+    if (suffix > 0 && text[newLength - suffix].isLowSurrogate())
+        --suffix;
+    return Change{prefix, oldLength - suffix, newLength - suffix};
+}
+
+} // namespace
 
 FieldLayout::FieldLayout()
 {
@@ -33,41 +66,11 @@ void FieldLayout::setFont(const QFont &font)
 
 void FieldLayout::setText(const QString &text)
 {
-    // What changed: the text between the common start and the common end,
-    // never splitting a surrogate pair. Finding them is the one pass over the
-    // whole text, a comparison at the speed of memory.
-    const int oldLength = int(raw_.size()), newLength = int(text.size());
-    const int shorter = std::min(oldLength, newLength);
-    int prefix = int(std::mismatch(raw_.begin(), raw_.begin() + shorter, text.begin()).first - raw_.begin());
-    if (prefix == oldLength && prefix == newLength)
+    const std::optional<Change> change = changeBetween(raw_, text);
+    if (!change)
         return;
-    if (prefix > 0 && text[prefix - 1].isHighSurrogate())
-        --prefix;
-    int suffix = int(std::mismatch(raw_.rbegin(), raw_.rbegin() + (shorter - prefix), text.rbegin()).first
-                     - raw_.rbegin());
-    if (suffix > 0 && text[newLength - suffix].isLowSurrogate())
-        --suffix;
-    const int oldEnd = oldLength - suffix;
-    const QStringView added = QStringView(text).sliced(prefix, newLength - suffix - prefix);
     try {
-        // Counted from the unit before the change, whose neighbour changed,
-        // to the first unit after it, which stands the same in both texts.
-        const int from = std::max(prefix - 1, 0), newEnd = newLength - suffix;
-        units_ += unitsOf(text, from, std::min(newEnd + 1, newLength));
-        units_ -= unitsOf(raw_, from, std::min(oldEnd + 1, oldLength));
-        text_.replace(prefix, oldEnd - prefix, shown(added));
-        raw_ = text;
-        // Paired again in one pass over the text: a bracket typed anywhere
-        // may pair with one far away.
-        brackets_ = units_.rightToLeft > 0 && units_.brackets > 0 ? BracketPairs(text_) : BracketPairs();
-        const bool cutsAnew = bidiCut_ != (units_.rightToLeft > 0) || rightToLeft_ != runsRightToLeft();
-        // A long change cut anew waits to be shaped where it does not show.
-        if (whole_ || wantsWhole() || !preedit_.isEmpty() || (cutsAnew && newEnd - prefix > lazyUnits))
-            layOutAll(prefix, newEnd);
-        else if (cutsAnew)
-            cutAgain(prefix, oldEnd, newEnd);
-        else
-            relayOut(prefix, oldEnd, newLength - oldLength);
+        takeText(text, change->from, change->oldEnd, change->newEnd);
     } catch (...) {
         // Out of memory halfway: start again from an empty line, which the
         // field's own recovery then fills with the text it had.
@@ -77,6 +80,31 @@ void FieldLayout::setText(const QString &text)
         layOutAll();
         throw;
     }
+}
+
+// The text, changed from `from` to `newEnd` (`oldEnd` before), taken in and
+// laid out again as far as the change reaches.
+void FieldLayout::takeText(const QString &text, int from, int oldEnd, int newEnd)
+{
+    const int oldLength = int(raw_.size()), newLength = int(text.size());
+    // Counted from the unit before the change, whose neighbour changed,
+    // to the first unit after it, which stands the same in both texts.
+    const int before = std::max(from - 1, 0);
+    units_ += unitsOf(text, before, std::min(newEnd + 1, newLength));
+    units_ -= unitsOf(raw_, before, std::min(oldEnd + 1, oldLength));
+    text_.replace(from, oldEnd - from, shown(QStringView(text).sliced(from, newEnd - from)));
+    raw_ = text;
+    // Paired again in one pass over the text: a bracket typed anywhere
+    // may pair with one far away.
+    brackets_ = units_.rightToLeft > 0 && units_.brackets > 0 ? BracketPairs(text_) : BracketPairs();
+    const bool cutsAnew = bidiCut_ != (units_.rightToLeft > 0) || rightToLeft_ != runsRightToLeft();
+    // A long change cut anew waits to be shaped where it does not show.
+    if (whole_ || wantsWhole() || !preedit_.isEmpty() || (cutsAnew && newEnd - from > lazyUnits))
+        layOutAll(from, newEnd);
+    else if (cutsAnew)
+        cutAgain(from, oldEnd, newEnd);
+    else
+        relayOut(from, oldEnd, newLength - oldLength);
 }
 
 void FieldLayout::relayOut(int from, int oldEnd, int delta)

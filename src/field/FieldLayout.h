@@ -227,6 +227,7 @@ private:
     std::pair<qreal, qreal> cursorReach(int position) const;
     void reachOfFonts(const Piece &piece, int from, int to, qreal &ascent, qreal &descent) const;
     void layOutAll(int newFrom = 0, int newTo = 0); // new text there may wait to be shaped
+    void takeText(const QString &text, int from, int oldEnd, int newEnd);
     void cutAgain(int from, int oldEnd, int newEnd);
     static qreal stoodAt(const std::vector<Piece> &pieces, int position, bool rightToLeft);
     void retire(std::vector<Piece>::iterator from, std::vector<Piece>::iterator to);
