@@ -202,6 +202,9 @@ private:
     static void placePrefix(Piece &piece);
     void layOut(int piece);
     void layOutLine(Piece &piece, bool preedit) const;
+    QString lineText(const Piece &piece) const;
+    void setPreeditOn(QTextLayout &layout, const Piece &piece, bool preedit) const;
+    void measureStretch(Piece &piece, const QTextLine &line, int length) const;
     bool layOutFromShapes(int piece);
     bool findEmoji(const Piece &piece, std::vector<ShapedCharacter> &characters, std::vector<int> &starts) const;
     int emojiEnd(const Piece &piece, int at, const QList<int> &steps, QList<int>::const_iterator &step,

@@ -146,15 +146,7 @@ void FieldLayout::layOut(int index)
 // The piece's own line: its text, with what is laid out before and after it.
 void FieldLayout::layOutLine(Piece &piece, bool preedit) const
 {
-    QString text;
-    if (piece.prefix)
-        text = QString::fromUcs4(&piece.prefixSample, 1) + QChar(0x200B);
-    text += QStringView(text_).sliced(piece.start - piece.leadLength,
-                                      piece.leadLength + piece.length + piece.contextLength);
-    // The character after the piece joined to what follows it, as in the
-    // line, so that what of it reaches into the piece has its form there.
-    if (piece.contextLength && joinsNext(text_, piece.start + piece.length, piece.contextLength))
-        text += QChar(0x200D);
+    const QString text = lineText(piece);
     if (!piece.layout) {
         piece.layout = std::make_unique<QTextLayout>();
         piece.layout->setCacheEnabled(true);
@@ -165,6 +157,34 @@ void FieldLayout::layOutLine(Piece &piece, bool preedit) const
     QTextOption option = lineOption();
     option.setTextDirection(rightToLeft_ ? Qt::RightToLeft : Qt::LeftToRight); // the line's, not the piece's
     layout.setTextOption(option);
+    setPreeditOn(layout, piece, preedit);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    layout.endLayout();
+    work_.shaped += text.size() + (preedit ? preedit_.size() : 0);
+    measureStretch(piece, line, piece.length + (preedit ? int(preedit_.size()) : 0));
+}
+
+// The text a piece's own line lays out: the letter that leads it, the
+// characters beside it, and what the one after it joins.
+QString FieldLayout::lineText(const Piece &piece) const
+{
+    QString text;
+    if (piece.prefix)
+        text = QString::fromUcs4(&piece.prefixSample, 1) + QChar(0x200B);
+    text += QStringView(text_).sliced(piece.start - piece.leadLength,
+                                      piece.leadLength + piece.length + piece.contextLength);
+    // The character after the piece joined to what follows it, as in the
+    // line, so that what of it reaches into the piece has its form there.
+    if (piece.contextLength && joinsNext(text_, piece.start + piece.length, piece.contextLength))
+        text += QChar(0x200D);
+    return text;
+}
+
+// The pre-edit text and its formats in the piece's layout where it holds
+// them, else none.
+void FieldLayout::setPreeditOn(QTextLayout &layout, const Piece &piece, bool preedit) const
+{
     QList<QTextLayout::FormatRange> formats;
     if (preedit) {
         layout.setPreeditArea(preeditPosition_ - piece.start + piece.lead, preedit_);
@@ -176,14 +196,14 @@ void FieldLayout::layOutLine(Piece &piece, bool preedit) const
         layout.setPreeditArea(-1, QString());
     }
     layout.setFormats(formats);
-    layout.beginLayout();
-    QTextLine line = layout.createLine();
-    layout.endLayout();
-    work_.shaped += text.size() + (preedit ? preedit_.size() : 0);
-    const int length = piece.length + (preedit ? int(preedit_.size()) : 0);
-    // Its own stretch: from where the characters before it end to where the
-    // one after it starts, from the right where the line runs right to left.
-    // (What the last glyph reaches past its advance is the whole line's: see place().)
+}
+
+// The piece's own stretch of its line, `length` units: from where the
+// characters before it end to where the one after it starts, from the
+// right where the line runs right to left. (What the last glyph reaches
+// past its advance is the whole line's: see place().)
+void FieldLayout::measureStretch(Piece &piece, const QTextLine &line, int length) const
+{
     const qreal leadEnd = piece.lead ? line.cursorToX(piece.lead) : rightToLeft_ ? line.horizontalAdvance() : 0;
     const qreal contextStart = piece.contextLength ? line.cursorToX(piece.lead + length)
                                : rightToLeft_     ? 0
