@@ -289,7 +289,14 @@ bool FieldLayout::layOutFromShapes(int index)
     piece.asksLine = asksLine;
     work_.shaped += piece.length;
     piece.layout.reset();
-    piece.ink = ink_.of(QStringView(raw_).sliced(piece.start, piece.length));
+    // A colour picture's reach comes with its shape; the rest is measured.
+    piece.ink = TextInk::Extent();
+    for (std::size_t index = 0; index < starts.size(); ++index) {
+        const ClusterShapes::Shape &shape = *piece.shapes[index].shape;
+        const QStringView raw = QStringView(raw_).sliced(starts[index], shape.length);
+        const bool asShaped = raw == QStringView(text_).sliced(starts[index], shape.length);
+        piece.ink.unite(shape.ink && asShaped ? *shape.ink : ink_.of(raw));
+    }
     return true;
 }
 
