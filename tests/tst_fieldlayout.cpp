@@ -2,12 +2,17 @@
 // by the toolkit: where each position stands, and which position a point
 // anywhere along the line falls to, at the toolkit's resolution of a 64th of
 // a pixel. Typed in steps too, so that pieces are cut again as they change.
+// The reach of colour pictures, read from their font's metrics, against the
+// font's own measure of each.
+#include "ClusterShapes.h"
 #include "FieldLayout.h"
 #include "ShownText.h"
 #include "TForm.h"
 #include "TextKinds.h"
 
+#include <QFontMetricsF>
 #include <QTest>
+#include <QTextBoundaryFinder>
 #include <QTextLayout>
 
 class TestFieldLayout : public QObject
@@ -17,6 +22,8 @@ class TestFieldLayout : public QObject
 private slots:
     void sameAsWholeLine_data();
     void sameAsWholeLine();
+    void pictureReach_data();
+    void pictureReach();
 };
 
 namespace {
@@ -46,6 +53,32 @@ QString differences(const FieldLayout &layout, const QString &text)
             found << QStringLiteral("x %1 falls to %2, not %3").arg(x).arg(layout.xToCursor(x)).arg(line.xToCursor(x));
     }
     return found.join(QStringLiteral("; "));
+}
+
+// The text's characters (grapheme clusters).
+QStringList charactersOf(const QString &text)
+{
+    QStringList characters;
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    for (qsizetype start = 0, end = finder.toNextBoundary(); end > 0; start = end, end = finder.toNextBoundary())
+        characters << text.sliced(start, end - start);
+    return characters;
+}
+
+// How tall the font measures the text's glyphs together, each where it stands.
+qreal inkHeightOf(const QString &text, const QFont &font)
+{
+    qreal top = 0, bottom = 0;
+    bool any = false;
+    for (const QString &character : charactersOf(text)) {
+        const QRectF rect = QFontMetricsF(font).boundingRect(character);
+        if (rect.bottom() <= rect.top())
+            continue;
+        top = any ? std::min(top, rect.top()) : rect.top();
+        bottom = any ? std::max(bottom, rect.bottom()) : rect.bottom();
+        any = true;
+    }
+    return any ? bottom - top : 0;
 }
 
 } // namespace
@@ -98,6 +131,7 @@ void TestFieldLayout::sameAsWholeLine()
     pasted.setText(text);
     pasted.layOutSome(std::numeric_limits<qint64>::max());
     QVERIFY2(differences(pasted, text).isEmpty(), qPrintable(differences(pasted, text)));
+    QCOMPARE(pasted.inkHeight(), inkHeightOf(text, TForm::defaultFont()));
     // Its first character typed again at the start moves every piece after
     // it, as it was laid out and asked before.
     const QString moved = text.left(nextCharacter(text, 0)) + text;
@@ -111,6 +145,39 @@ void TestFieldLayout::sameAsWholeLine()
     typed.setText(text);
     typed.layOutSome(std::numeric_limits<qint64>::max());
     QVERIFY2(differences(typed, text).isEmpty(), qPrintable(differences(typed, text)));
+}
+
+void TestFieldLayout::pictureReach_data()
+{
+    QTest::addColumn<int>("pointSize");
+    // Sizes whose scale from the pictures' strike falls between 64ths of a
+    // pixel and on them.
+    for (int size : {7, 8, 9, 11, 13, 20, 27})
+        QTest::addRow("%d points", size) << size;
+}
+
+void TestFieldLayout::pictureReach()
+{
+    QFETCH(int, pointSize);
+    QFont font = TForm::defaultFont();
+    font.setPointSize(pointSize);
+    ClusterShapes shapes;
+    shapes.setFont(font, QTextOption());
+    int colour = 0, read = 0;
+    for (const QString &character : charactersOf(textOfKind("emoji", 4000))) {
+        const auto shape = shapes.of(character);
+        colour += shape->colour;
+        if (!shape->ink)
+            continue;
+        QVERIFY(shape->colour);
+        const QRectF measured = QFontMetricsF(font).boundingRect(character);
+        QCOMPARE(shape->ink->top, measured.top());
+        QCOMPARE(shape->ink->bottom, measured.bottom());
+        ++read;
+    }
+    if (!colour)
+        QSKIP("no font of colour pictures draws emoji here");
+    QVERIFY2(read > 0, "no colour picture's reach was read from its font");
 }
 
 QTEST_MAIN(TestFieldLayout)

@@ -62,6 +62,8 @@ std::shared_ptr<const ClusterShapes::Shape> ClusterShapes::of(QStringView charac
                                         [&](const QGlyphRun &run) { return drawsInColour(run.rawFont()); });
     shape->colour = !inside && shape->advance > 0 && shape->oneGlyph() && someColour;
     shape->colourSequence = !inside && shape->advance > 0 && !shape->oneGlyph() && someColour;
+    if (shape->colour)
+        shape->ink = pictureInk(shape->glyphs.front());
     shapes_.insert(key, shape);
     return shape;
 }
@@ -76,4 +78,18 @@ bool ClusterShapes::drawsInColour(const QRawFont &font) const
     const bool colour = !font.fontTable("CBLC").isEmpty() || !font.fontTable("sbix").isEmpty();
     colourFonts_.insert(key, colour);
     return colour;
+}
+
+std::optional<TextInk::Extent> ClusterShapes::pictureInk(const QGlyphRun &run) const
+{
+    const QRawFont font = run.rawFont();
+    const QString key = font.familyName() + u'\n' + font.styleName() + u'\n' + QString::number(font.pixelSize());
+    auto found = pictureMetrics_.find(key);
+    if (found == pictureMetrics_.end())
+        found = pictureMetrics_.insert(key, std::make_shared<const ColourBitmapMetrics>(font));
+    const std::optional<TextInk::Extent> reach = (*found)->of(run.glyphIndexes().front());
+    if (!reach)
+        return std::nullopt;
+    const qreal baseline = run.positions().front().y();
+    return TextInk::Extent{baseline + reach->top, baseline + reach->bottom};
 }

@@ -8,7 +8,10 @@
 #include <QStringView>
 #include <QTextOption>
 
+#include "ColourBitmapMetrics.h"
+
 #include <memory>
+#include <optional>
 
 // Characters laid out alone, each once per font, and kept. The font engine
 // decodes a colour emoji's picture whenever the emoji is shaped, even for its
@@ -35,6 +38,10 @@ public:
         // position inside: drawn as it is shaped alone, but where a point on
         // it lands, the toolkit's line alone can tell (see FieldLayout).
         bool colourSequence = false;
+        // How far a colour picture reaches above and below the baseline, as
+        // the font's metrics of it say, where they do: measuring it through
+        // the font engine would decode it again.
+        std::optional<TextInk::Extent> ink;
         bool oneGlyph() const { return glyphs.size() == 1 && glyphs.front().glyphIndexes().size() == 1; }
     };
 
@@ -47,9 +54,11 @@ public:
 
 private:
     bool drawsInColour(const QRawFont &font) const;
+    std::optional<TextInk::Extent> pictureInk(const QGlyphRun &run) const;
 
     QFont font_;
     QTextOption option_;
     mutable QHash<QString, std::shared_ptr<const Shape>> shapes_;
     mutable QHash<QString, bool> colourFonts_; // by family and style
+    mutable QHash<QString, std::shared_ptr<const ColourBitmapMetrics>> pictureMetrics_; // by family, style and size
 };

@@ -24,6 +24,7 @@ bool FieldLayout::layOutFromShapes(int index)
         || !shapeBeside(piece, asksLine))
         return false;
     takeShapes(piece, std::move(characters), asksLine);
+    piece.ink = inkOfShapes(piece, starts);
     return true;
 }
 
@@ -167,5 +168,17 @@ void FieldLayout::takeShapes(Piece &piece, std::vector<ShapedCharacter> &&charac
     piece.asksLine = asksLine;
     work_.shaped += piece.length;
     piece.layout.reset();
-    piece.ink = ink_.of(QStringView(raw_).sliced(piece.start, piece.length));
+}
+
+// A colour picture's reach comes with its shape; the rest is measured.
+TextInk::Extent FieldLayout::inkOfShapes(const Piece &piece, const std::vector<int> &starts) const
+{
+    TextInk::Extent ink;
+    for (std::size_t index = 0; index < starts.size(); ++index) {
+        const ClusterShapes::Shape &shape = *piece.shapes[index].shape;
+        const QStringView raw = QStringView(raw_).sliced(starts[index], shape.length);
+        const bool asShaped = raw == QStringView(text_).sliced(starts[index], shape.length);
+        ink.unite(shape.ink && asShaped ? *shape.ink : ink_.of(raw));
+    }
+    return ink;
 }
