@@ -24,6 +24,8 @@ private slots:
     void sameAsWholeLine();
     void pictureReach_data();
     void pictureReach();
+    void rightToLeftAfterMostTakenAway_data();
+    void rightToLeftAfterMostTakenAway();
 };
 
 namespace {
@@ -178,6 +180,37 @@ void TestFieldLayout::pictureReach()
     if (!colour)
         QSKIP("no font of colour pictures draws emoji here");
     QVERIFY2(read > 0, "no colour picture's reach was read from its font");
+}
+
+// A change that takes away more than it leaves, as an undo of a paste or a
+// cut of nearly all: the line still knows whether what is left runs right to left.
+void TestFieldLayout::rightToLeftAfterMostTakenAway_data()
+{
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("after");
+    QTest::addColumn<bool>("rightToLeft");
+    const QString arabic = textOfKind("Arabic", 600), russian = textOfKind("Russian", 600);
+    QTest::newRow("right to left taken, Latin left") << arabic + QStringLiteral("Hello") << QStringLiteral("Hello") << false;
+    QTest::newRow("Cyrillic taken, Hebrew left") << russian + QStringLiteral("שלום") << QStringLiteral("שלום") << true;
+    QTest::newRow("Hebrew left of a changed middle")
+        << QStringLiteral("שלום") + arabic + QStringLiteral("abc") << QStringLiteral("שלום xyz abc") << true;
+    QTest::newRow("right to left taken, Latin around")
+        << QStringLiteral("ab") + arabic + QStringLiteral("cd") << QStringLiteral("ab-cd") << false;
+    QTest::newRow("all taken") << arabic << QString() << false;
+}
+
+void TestFieldLayout::rightToLeftAfterMostTakenAway()
+{
+    QFETCH(QString, before);
+    QFETCH(QString, after);
+    QFETCH(bool, rightToLeft);
+    FieldLayout layout;
+    layout.setFont(TForm::defaultFont());
+    layout.setText(before);
+    layout.setText(after);
+    QCOMPARE(layout.holdsRightToLeft(), rightToLeft);
+    layout.layOutSome(std::numeric_limits<qint64>::max());
+    QVERIFY2(differences(layout, after).isEmpty(), qPrintable(differences(layout, after)));
 }
 
 QTEST_MAIN(TestFieldLayout)

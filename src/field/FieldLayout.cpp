@@ -89,9 +89,15 @@ void FieldLayout::takeText(const QString &text, int from, int oldEnd, int newEnd
     const int oldLength = int(raw_.size()), newLength = int(text.size());
     // Counted from the unit before the change, whose neighbour changed,
     // to the first unit after it, which stands the same in both texts.
-    const int before = std::max(from - 1, 0);
-    units_ += unitsOf(text, before, std::min(newEnd + 1, newLength));
-    units_ -= unitsOf(raw_, before, std::min(oldEnd + 1, oldLength));
+    // Where more goes than stays (an undo or a cut of all of a long text),
+    // the new text is counted whole instead: it is the shorter pass.
+    const int before = std::max(from - 1, 0), oldTo = std::min(oldEnd + 1, oldLength);
+    if (oldTo - before > newLength) {
+        units_ = unitsOf(text, 0, newLength);
+    } else {
+        units_ += unitsOf(text, before, std::min(newEnd + 1, newLength));
+        units_ -= unitsOf(raw_, before, oldTo);
+    }
     text_.replace(from, oldEnd - from, shown(QStringView(text).sliced(from, newEnd - from)));
     raw_ = text;
     // Paired again in one pass over the text: a bracket typed anywhere
