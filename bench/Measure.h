@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <functional>
 #include <vector>
@@ -40,6 +41,39 @@ inline Comparison alternate(int rounds, const std::function<double()> &subject, 
             floors.push_back(floor());
             subjects.push_back(subject());
         }
+    }
+    return {median(subjects), median(floors)};
+}
+
+// Whether a figure takes more rounds, given whether its two medians are near
+// each other (where one more sample can still turn the verdict) and the time
+// it has taken so far.
+using MoreRounds = std::function<bool(bool near, std::chrono::steady_clock::duration spent)>;
+
+inline bool moreWhileNear(bool near, std::chrono::steady_clock::duration spent)
+{
+    using namespace std::chrono_literals;
+    return spent < (near ? 2s : 600ms);
+}
+
+// Alternates as `alternate` does, subject first, for at least `leastRounds`
+// rounds, then while `more` says so, never more than `mostRounds`, and no
+// further once `going` says no.
+inline Comparison alternateForTime(int leastRounds, int mostRounds, const std::function<double()> &subject,
+                                   const std::function<double()> &floor, const MoreRounds &more = moreWhileNear,
+                                   const std::function<bool()> &going = [] { return true; })
+{
+    std::vector<double> subjects, floors;
+    const auto start = std::chrono::steady_clock::now();
+    for (int round = 0; round < mostRounds && going(); ++round) {
+        if (round >= leastRounds) {
+            const double ratio = median(subjects) / std::max(median(floors), 1e-9);
+            if (!more(ratio > 0.8 && ratio < 1.25, std::chrono::steady_clock::now() - start))
+                break;
+        }
+        for (const bool isSubject : {round % 2 == 0, round % 2 != 0})
+            if (going())
+                (isSubject ? subjects : floors).push_back(isSubject ? subject() : floor());
     }
     return {median(subjects), median(floors)};
 }

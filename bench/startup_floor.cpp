@@ -25,7 +25,7 @@ int main(int argc, char *argv[])
     field.setGeometry(16, 80, 377, 21);
     QLabel length(QStringLiteral("Длина строки=0"), &window);
     length.move(16, 112);
-    FirstPaint firstPaint(&window);
+    FirstPaint firstPaint(&window, &field, argc, argv);
     window.show();
     return app.exec();
 }

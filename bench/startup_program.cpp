@@ -11,6 +11,6 @@ int main(int argc, char *argv[])
     TApplication application(argc, argv);
     application.Initialize();
     createProgramForms(application);
-    FirstPaint firstPaint(FormGeneral);
+    FirstPaint firstPaint(FormGeneral, FormGeneral->EditIn, argc, argv);
     return application.Run();
 }
