@@ -3,6 +3,8 @@
 // The user's hands and eyes on a real X server: a connection of its own that
 // presses keys and moves the mouse (XTest) and sees a window's pixels change
 // (the Damage extension), timing the one against the other.
+#include "XDisplay.h"
+
 #include <xcb/damage.h>
 #include <xcb/xcb.h>
 #include <xcb/xtest.h>
@@ -273,16 +275,17 @@ private:
     std::function<void()> idleWait_;
     uint8_t damageNotify_ = 0;
     xcb_atom_t activeWindow_ = XCB_NONE;
-    xcb_keycode_t letter_ = 0;
-    xcb_keycode_t backspace_ = 0;
-    xcb_keycode_t control_ = 0;
-    xcb_keycode_t paste_ = 0;
-    xcb_keycode_t shift_ = 0;
-    xcb_keycode_t end_ = 0;
-    xcb_keycode_t home_ = 0;
-    xcb_keycode_t right_ = 0;
-    xcb_keycode_t cut_ = 0;
-    xcb_keycode_t undo_ = 0;
+    xcb_keycode_t letter_ = 0, backspace_ = 0, control_ = 0, paste_ = 0, shift_ = 0;
+    xcb_keycode_t end_ = 0, home_ = 0, right_ = 0, cut_ = 0, undo_ = 0;
     xcb_damage_damage_t damage_ = 0;
     xcb_window_t window_ = 0;
 };
+
+// Starts Xvfb and openbox for a benchmark's desk, or says why it cannot.
+inline bool startDesktop(XDisplay &display)
+{
+    if (display.start() && display.waitForWindowManager())
+        return true;
+    std::fprintf(stderr, "cannot start Xvfb and openbox\n");
+    return false;
+}

@@ -3,18 +3,14 @@
 // with the same six controls, run alternately. On a real X server with a
 // window manager, as users start it, and on the offscreen platform.
 #include "Measure.h"
+#include "Spawn.h"
 #include "XDisplay.h"
 
 #include <QByteArray>
 
 #include <cstring>
-#include <fcntl.h>
-#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
-#include <unistd.h>
-
-extern char **environ;
 
 namespace {
 
@@ -25,39 +21,22 @@ struct Run {
 
 Run launch(const char *path)
 {
-    int out[2];
-    if (pipe(out) != 0)
-        std::exit(1);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, out[0]);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
     char *argv[] = {const_cast<char *>(path), nullptr};
-
-    timespec start{};
-    clock_gettime(CLOCK_MONOTONIC, &start);
-    pid_t child = 0;
-    if (posix_spawn(&child, path, &actions, nullptr, argv, environ) != 0) {
-        std::fprintf(stderr, "cannot start %s\n", path);
-        std::exit(1);
-    }
-    close(out[1]);
+    const Spawned spawned = spawnReading(argv);
     QByteArray printed;
     char buffer[64];
-    for (ssize_t got; (got = read(out[0], buffer, sizeof buffer)) > 0;)
+    for (ssize_t got; (got = read(spawned.output, buffer, sizeof buffer)) > 0;)
         printed.append(buffer, got);
-    close(out[0]);
+    close(spawned.output);
     int status = 0;
     rusage usage{};
-    wait4(child, &status, 0, &usage);
-    posix_spawn_file_actions_destroy(&actions);
+    wait4(spawned.child, &status, 0, &usage);
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || printed.trimmed().isEmpty()) {
         std::fprintf(stderr, "%s did not reach its first paint\n", path);
         std::exit(1);
     }
     const double painted = printed.trimmed().toDouble();
-    const double started = double(start.tv_sec) * 1e9 + double(start.tv_nsec);
+    const double started = double(spawned.started.tv_sec) * 1e9 + double(spawned.started.tv_nsec);
     return {(painted - started) / 1000, double(usage.ru_maxrss)};
 }
 

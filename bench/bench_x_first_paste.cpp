@@ -5,10 +5,10 @@
 // holds on the clipboard, timed to the window's first damage. Run
 // alternately, a fresh pair of processes for every sample.
 #include "Measure.h"
+#include "Spawn.h"
 #include "TextKinds.h"
 #include "ToolkitThread.h"
 #include "XDesk.h"
-#include "XDisplay.h"
 
 #include <QByteArray>
 #include <QClipboard>
@@ -16,12 +16,7 @@
 
 #include <csignal>
 #include <cstring>
-#include <fcntl.h>
-#include <spawn.h>
 #include <sys/wait.h>
-#include <unistd.h>
-
-extern char **environ;
 
 namespace {
 
@@ -33,28 +28,16 @@ class Started
 public:
     explicit Started(const char *path)
     {
-        int out[2];
-        if (pipe(out) != 0)
-            std::exit(1);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-        posix_spawn_file_actions_addclose(&actions, out[0]);
-        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
         char stay[] = "--stay";
         char *argv[] = {const_cast<char *>(path), stay, nullptr};
-        if (posix_spawn(&child_, path, &actions, nullptr, argv, environ) != 0) {
-            std::fprintf(stderr, "cannot start %s\n", path);
-            std::exit(1);
-        }
-        posix_spawn_file_actions_destroy(&actions);
-        close(out[1]);
+        const Spawned spawned = spawnReading(argv);
+        child_ = spawned.child;
         // The first line: the moment of the first frame and the window's X id.
         QByteArray line;
         char byte = 0;
-        while (!line.endsWith('\n') && read(out[0], &byte, 1) == 1)
+        while (!line.endsWith('\n') && read(spawned.output, &byte, 1) == 1)
             line.append(byte);
-        close(out[0]);
+        close(spawned.output);
         const QList<QByteArray> words = line.trimmed().split(' ');
         window_ = words.size() == 2 ? xcb_window_t(words[1].toULongLong()) : 0;
         if (!window_) {
@@ -109,10 +92,8 @@ int main(int argc, char **argv)
 {
     const bool quick = argc > 1 && std::strcmp(argv[1], "--quick") == 0;
     XDisplay display;
-    if (!display.start() || !display.waitForWindowManager()) {
-        std::fprintf(stderr, "cannot start Xvfb and openbox\n");
+    if (!startDesktop(display))
         return 1;
-    }
     QGuiApplication application(argc, argv); // owns the clipboard and answers for it
     std::thread user([&] {
         Desk desk;

@@ -20,7 +20,6 @@
 #include "Unit1.h"
 #include "Utf16View.h"
 #include "XDesk.h"
-#include "XDisplay.h"
 
 #include <QClipboard>
 #include <QLabel>
@@ -475,10 +474,8 @@ int main(int argc, char **argv)
 {
     const bool quick = argc > 1 && std::strcmp(argv[1], "--quick") == 0;
     XDisplay display;
-    if (!display.start() || !display.waitForWindowManager()) {
-        std::fprintf(stderr, "cannot start Xvfb and openbox\n");
+    if (!startDesktop(display))
         return 1;
-    }
 
     tuneMemoryForLongLines(); // as the program's start-up does
     TApplication application(argc, argv);
