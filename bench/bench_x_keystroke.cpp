@@ -169,7 +169,7 @@ private:
     }
 
     bool focus(QWidget *measured);
-    Comparison compare(const std::function<double(QWidget *)> &sample, int leastRounds = 3);
+    Comparison compare(const std::function<double(QWidget *)> &sample, int leastRounds = 1);
     void reportKeys(const QString &figure, const Comparison &result, bool withinFrame = true);
     std::function<double(QWidget *)> typeAt(int position, int editFirstAt = -1);
 
@@ -219,9 +219,10 @@ bool KeyBench::focus(QWidget *measured)
 Comparison KeyBench::compare(const std::function<double(QWidget *)> &sample, int leastRounds)
 {
     const auto on = [&](QWidget *measured) { return focus(measured) ? sample(measured) : 0.0; };
-    // More rounds where the fields are near each other, while the run keeps to its time.
+    // One round where one sample tells the fields apart and takes long; more
+    // where the fields are near each other, while the run keeps to its time.
     const auto more = [this](bool near, Clock::duration spent) {
-        return near && spent < 1500ms && Clock::now() < scheduled_;
+        return spent < (near ? 1500ms : 400ms) && Clock::now() < scheduled_;
     };
     const Comparison nanoseconds = alternateForTime(quick_ ? 1 : leastRounds, quick_ ? 1 : 61,
                                                     [&] { return on(field_); }, [&] { return on(bare_); }, more,
