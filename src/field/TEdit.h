@@ -123,6 +123,7 @@ private:
     void layOutChange(const FieldChange &change);
     void announceEdits(const FieldChange &change);
     void showSelectionChange(int times);
+    void announceSelection();
     void perform(FieldAction action);
     void pasteFrom(bool selection);
     void offerSelection() const;
@@ -138,6 +139,7 @@ private:
     template <class Shaping>
     void shapeKeepingViewStill(Shaping shaping);
     void layOutLater();
+    void shapeWhileIdle();
     int textPositionAt(int x) const;
     int clickedPosition(int x) const;
     bool onPreedit(const QPoint &point) const;
@@ -146,6 +148,7 @@ private:
     bool cursorBlinks() const;
     void restartBlinking();
     void setCursorShown(bool shown);
+    void blink();
 
     FieldEditing editing_;
     FieldLayout layout_;
@@ -166,3 +169,17 @@ private:
     QBasicTimer tripleClickTimer_;
     QBasicTimer layoutTimer_; // shapes the rest of a long change
 };
+
+template <class Edit>
+void TEdit::edit(Edit &&change)
+{
+    FieldEditing::Transaction transaction(editing_);
+    try {
+        change(editing_);
+    } catch (...) {
+        transaction.rollBack();
+        showChange(editing_.takeChange());
+        throw;
+    }
+    showChange(editing_.takeChange());
+}

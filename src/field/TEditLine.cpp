@@ -1,0 +1,148 @@
+// Where the field's line stands: its band, its scroll, and its shaping while the field is idle.
+#include "TEdit.h"
+
+#include <QStyle>
+#include <QStyleOptionFrame>
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+// Between the contents' edges and the text line.
+constexpr int sideMargin = 2;
+constexpr int topMargin = 1;
+// How many average characters wide the field would like to be.
+constexpr int preferredCharacters = 17;
+// How long one idle slice shapes the line, in nanoseconds: well within a frame.
+constexpr qint64 layoutSlice = 2'000'000;
+
+} // namespace
+
+void TEdit::styleOption(QStyleOptionFrame *option) const
+{
+    option->initFrom(this);
+    option->rect = contentsRect();
+    option->lineWidth = style()->pixelMetric(QStyle::PM_DefaultFrameWidth, option, this);
+    option->midLineWidth = 0;
+    option->state |= QStyle::State_Sunken;
+    option->features = QStyleOptionFrame::None;
+}
+
+// The band the line is drawn in: centred in the contents, and as tall as
+// the font or as what the glyphs cover, whichever is taller.
+QRect TEdit::lineRect() const
+{
+    QStyleOptionFrame option;
+    styleOption(&option);
+    const QRect contents = style()->subElementRect(QStyle::SE_LineEditContents, &option, this);
+    const int height = std::max(fontMetrics().height(), int(std::lround(layout_.inkHeight())));
+    return QRect(contents.x() + sideMargin, contents.y() + (contents.height() - height + 1) / 2,
+                 contents.width() - 2 * sideMargin, height);
+}
+
+// Where the line's top left lies in the field: scrolled, and with its
+// baseline where the field's own font puts it.
+QPoint TEdit::lineOrigin() const
+{
+    const QRect line = lineRect();
+    return QPoint(line.x() - scroll_, line.y() + fontMetrics().ascent() - int(std::lround(layout_.ascent())));
+}
+
+// A text position's place on the line, which holds the pre-edit text at the cursor.
+int TEdit::linePosition(int position) const
+{
+    const FieldEditing::Preedit &preedit = editing_.preedit();
+    if (editing_.composing() && position == editing_.cursor())
+        return position + preedit.cursor;
+    if (editing_.composing() && position > editing_.cursor())
+        return position + int(preedit.text.size());
+    return position;
+}
+
+int TEdit::lineX(int position) const
+{
+    return int(std::lround(layout_.cursorToX(linePosition(position))));
+}
+
+// Shapes more of the line, and scrolls it by as much as that moves what
+// shows: the cursor where it is in view, else what stands at the view's left
+// edge, so that the view stays where it is.
+template <class Shaping>
+void TEdit::shapeKeepingViewStill(Shaping shaping)
+{
+    if (freshEstimates_) { // the view stands where it did in the line as shaped before
+        shaping();
+        return;
+    }
+    const int cursorX = lineX(editing_.cursor());
+    const bool cursorInView = cursorX >= scroll_ && cursorX - scroll_ < lineRect().width();
+    const int anchor = cursorInView ? linePosition(editing_.cursor()) : layout_.xToCursor(scroll_);
+    const int before = int(std::lround(layout_.cursorToX(anchor)));
+    shaping();
+    scroll_ += int(std::lround(layout_.cursorToX(anchor))) - before;
+}
+
+// What the line has still to shape, shaped while the field is idle, in
+// slices short enough that a key waits for none.
+void TEdit::layOutLater()
+{
+    if (!layout_.allShaped())
+        layoutTimer_.start(0, this);
+}
+
+// A slice of what the line has still to shape, while the field is idle.
+void TEdit::shapeWhileIdle()
+{
+    shapeKeepingViewStill([this] { layout_.layOutWhileIdle(layoutSlice); });
+    if (layout_.allShaped()) {
+        // Shaped, the view's own pieces may stand a fraction of a
+        // pixel away, and the line may be taller.
+        layoutTimer_.stop();
+        update();
+    }
+}
+
+QSize TEdit::sizeHint() const
+{
+    ensurePolished();
+    const QFontMetrics metrics = fontMetrics();
+    const QSize contents(metrics.horizontalAdvance(u'x') * preferredCharacters + 2 * sideMargin,
+                         std::max(metrics.height(), 14) + 2 * topMargin);
+    QStyleOptionFrame option;
+    styleOption(&option);
+    return style()->sizeFromContents(QStyle::CT_LineEdit, &option, contents, this);
+}
+
+// Scrolls the line as little as keeps the cursor in view; a line shorter
+// than the view stands at the side its text starts from.
+void TEdit::scrollToCursor()
+{
+    const QRect line = lineRect();
+    // The view is placed by where the cursor and the line's end stand from
+    // its left edge. Text that waits to be shaped lies at least the view's
+    // width off the cursor (see below), and where it lies right of the view's
+    // edge, the view goes with the cursor whatever its width. Where it lies
+    // left of it, as where all of a long text is replaced while the view is
+    // scrolled, where the view now stands depends on all of it.
+    if (freshEstimates_ && layout_.waitsLeftOf(scroll_))
+        layout_.layOutSome(std::numeric_limits<qint64>::max());
+    // Whatever the view shows once scrolled lies within its width of the
+    // cursor, and what the field's margins stand over within the field's.
+    shapeKeepingViewStill([&] { layout_.layOutAround(linePosition(editing_.cursor()), width()); });
+    freshEstimates_ = false; // placed by them from here on
+    const int used = int(std::lround(layout_.naturalWidth())) + 1;
+    const int cursorX = lineX(editing_.cursor());
+    // Aligned by the text's own direction; a text without one runs left to right.
+    const bool rightAligned = editing_.direction() == Qt::RightToLeft;
+    if (used <= line.width())
+        scroll_ = rightAligned ? used - line.width() + 1 : 0;
+    else if (cursorX - scroll_ >= line.width())
+        scroll_ = cursorX - line.width() + 1;
+    else if (cursorX < scroll_ && scroll_ < used)
+        scroll_ = cursorX;
+    else if (used - scroll_ < line.width())
+        scroll_ = used - line.width() + 1;
+    else
+        scroll_ = std::max(0, scroll_);
+}
