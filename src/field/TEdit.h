@@ -129,6 +129,8 @@ private:
     void offerSelection() const;
     void resetInputMethod() const;
     void finishComposing();
+    QVariant inputMethodPlace(Qt::InputMethodQuery query, const QVariant &argument) const;
+    QVariant inputMethodText(Qt::InputMethodQuery query, const QVariant &argument) const;
     QMenu *contextMenu();
 
     void styleOption(QStyleOptionFrame *option) const;

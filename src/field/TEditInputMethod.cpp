@@ -28,39 +28,72 @@ void TEdit::finishComposing()
     resetInputMethod();
 }
 
-void TEdit::inputMethodEvent(QInputMethodEvent *event)
+namespace {
+
+// What an input method's event composes: its pre-edit text, and the
+// selection it asks for, whose start is -1 where it asks for none.
+struct Composition
 {
     FieldEditing::Preedit preedit;
-    preedit.text = event->preeditString();
+    int selectionStart = -1;
+    int selectionLength = 0;
+};
+
+// A format of the pre-edit text, kept within the text it formats.
+void addFormat(FieldEditing::Preedit &preedit, const QInputMethodEvent::Attribute &attribute)
+{
+    const QTextCharFormat format = attribute.value.value<QTextFormat>().toCharFormat();
+    const qsizetype start = std::clamp<qsizetype>(attribute.start, 0, preedit.text.size());
+    const qsizetype length = std::clamp<qsizetype>(attribute.length, 0, preedit.text.size() - start);
+    if (format.isValid() && length > 0)
+        preedit.formats.append({int(start), int(length), format});
+}
+
+Composition compositionOf(const QInputMethodEvent &event)
+{
+    Composition composition;
+    FieldEditing::Preedit &preedit = composition.preedit;
+    preedit.text = event.preeditString();
     preedit.cursor = int(preedit.text.size());
-    int selectionStart = -1, selectionLength = 0;
-    for (const QInputMethodEvent::Attribute &attribute : event->attributes()) {
+    for (const QInputMethodEvent::Attribute &attribute : event.attributes()) {
         switch (attribute.type) {
         case QInputMethodEvent::Cursor:
             preedit.cursor = attribute.start;
             preedit.cursorShown = attribute.length != 0;
             break;
-        case QInputMethodEvent::TextFormat: {
-            const QTextCharFormat format = attribute.value.value<QTextFormat>().toCharFormat();
-            const qsizetype start = std::clamp<qsizetype>(attribute.start, 0, preedit.text.size());
-            const qsizetype length = std::clamp<qsizetype>(attribute.length, 0, preedit.text.size() - start);
-            if (format.isValid() && length > 0)
-                preedit.formats.append({int(start), int(length), format});
+        case QInputMethodEvent::TextFormat:
+            addFormat(preedit, attribute);
             break;
-        }
         case QInputMethodEvent::Selection:
-            selectionStart = attribute.start;
-            selectionLength = attribute.length;
+            composition.selectionStart = attribute.start;
+            composition.selectionLength = attribute.length;
             break;
         default:
             break;
         }
     }
+    return composition;
+}
+
+// How much text beside the cursor an input method asks for: all there is unless it says.
+qsizetype lengthAsked(const QVariant &argument, qsizetype available)
+{
+    bool given = false;
+    const qsizetype asked = argument.toLongLong(&given);
+    return given ? std::clamp<qsizetype>(asked, 0, available) : available;
+}
+
+} // namespace
+
+void TEdit::inputMethodEvent(QInputMethodEvent *event)
+{
+    const Composition composition = compositionOf(*event);
+    const FieldEditing::Preedit &preedit = composition.preedit;
     edit([&](FieldEditing &editing) {
         editing.setPreedit({});
         editing.commit(event->commitString(), event->replacementStart(), event->replacementLength());
-        if (selectionStart >= 0 && preedit.text.isEmpty())
-            editing.setSelection(selectionStart, selectionLength);
+        if (composition.selectionStart >= 0 && preedit.text.isEmpty())
+            editing.setSelection(composition.selectionStart, composition.selectionLength);
         editing.setPreedit(preedit);
     });
     setCursorShown(cursorBlinks());
@@ -73,45 +106,69 @@ QVariant TEdit::inputMethodQuery(Qt::InputMethodQuery query) const
 
 QVariant TEdit::inputMethodQuery(Qt::InputMethodQuery query, QVariant argument) const
 {
-    const QString &text = editing_.text();
-    const int cursor = editing_.cursor();
-    // How much text around the cursor is asked for: all of it unless said.
-    const auto around = [&](qsizetype available) {
-        bool given = false;
-        const qsizetype asked = argument.toLongLong(&given);
-        return given ? std::clamp<qsizetype>(asked, 0, available) : available;
-    };
     switch (query) {
-    case Qt::ImEnabled:
-        return isEnabled();
     case Qt::ImCursorRectangle:
-        return cursorRect();
     case Qt::ImAnchorRectangle:
-        return cursorRectAt(editing_.anchor());
-    case Qt::ImFont:
-        return font();
     case Qt::ImCursorPosition:
     case Qt::ImAbsolutePosition:
-        if (argument.canConvert<QPointF>() && !argument.toPointF().isNull())
-            return cursorPositionAt(argument.toPointF().toPoint());
-        return cursor;
     case Qt::ImAnchorPosition:
-        return editing_.anchor();
+        return inputMethodPlace(query, argument);
     case Qt::ImSurroundingText:
-        return text;
     case Qt::ImCurrentSelection:
-        return editing_.selectedText();
+    case Qt::ImTextBeforeCursor:
+    case Qt::ImTextAfterCursor:
+        return inputMethodText(query, argument);
+    case Qt::ImEnabled:
+        return isEnabled();
+    case Qt::ImFont:
+        return font();
     case Qt::ImMaximumTextLength:
         return editing_.maxLength();
-    case Qt::ImTextBeforeCursor: {
-        const qsizetype length = around(cursor);
-        return text.sliced(cursor - length, length);
-    }
-    case Qt::ImTextAfterCursor:
-        return text.sliced(cursor, around(text.size() - cursor));
     case Qt::ImReadOnly:
         return false;
     default:
         return QWidget::inputMethodQuery(query);
+    }
+}
+
+// Where the cursor or the selection's anchor stands, or the position at a
+// point the input method gives.
+QVariant TEdit::inputMethodPlace(Qt::InputMethodQuery query, const QVariant &argument) const
+{
+    switch (query) {
+    case Qt::ImCursorRectangle:
+        return cursorRect();
+    case Qt::ImAnchorRectangle:
+        return cursorRectAt(editing_.anchor());
+    case Qt::ImCursorPosition:
+    case Qt::ImAbsolutePosition:
+        if (argument.canConvert<QPointF>() && !argument.toPointF().isNull())
+            return cursorPositionAt(argument.toPointF().toPoint());
+        return editing_.cursor();
+    case Qt::ImAnchorPosition:
+        return editing_.anchor();
+    default:
+        return QVariant();
+    }
+}
+
+// The text, the selected text, or as much text before or after the cursor as asked for.
+QVariant TEdit::inputMethodText(Qt::InputMethodQuery query, const QVariant &argument) const
+{
+    const QString &text = editing_.text();
+    const int cursor = editing_.cursor();
+    switch (query) {
+    case Qt::ImSurroundingText:
+        return text;
+    case Qt::ImCurrentSelection:
+        return editing_.selectedText();
+    case Qt::ImTextBeforeCursor: {
+        const qsizetype length = lengthAsked(argument, cursor);
+        return text.sliced(cursor - length, length);
+    }
+    case Qt::ImTextAfterCursor:
+        return text.sliced(cursor, lengthAsked(argument, text.size() - cursor));
+    default:
+        return QVariant();
     }
 }
