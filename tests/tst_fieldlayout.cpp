@@ -123,6 +123,18 @@ void TestFieldLayout::sameAsWholeLine_data()
     QTest::newRow("right to left, long, a Latin letter last") << textOfKind("Arabic", 1200) + QStringLiteral("f");
     QTest::newRow("right to left, words of both directions in brackets")
         << QStringLiteral("مرحبا (Hello, world! عالم world عالم world) 42 عالم ").repeated(8);
+    // Long runs against the line, cut into pieces that follow each other
+    // the run's way: a letter at the start of a long text of the other
+    // direction, and such runs between words, numbers and brackets.
+    QTest::newRow("Arabic, a Latin letter at the start") << QStringLiteral("f") + textOfKind("Arabic", 8000);
+    QTest::newRow("Hebrew, a Cyrillic word at the start")
+        << QStringLiteral("Привет, ") + QStringLiteral("שלום עולם, 42 (מה) ").repeated(40);
+    QTest::newRow("Arabic runs between Latin words")
+        << (QStringLiteral("Hello, world 12: ") + QStringLiteral("مرحبا بالعالم 2026 ").repeated(20)).repeated(4);
+    QTest::newRow("Latin runs in right to left")
+        << (QStringLiteral("שלום, ") + QStringLiteral("Hello (world) 42, ").repeated(20)).repeated(4);
+    QTest::newRow("Arabic with Latin inside, a Latin letter at the start")
+        << QStringLiteral("x ") + QStringLiteral("مرحبا Hello عالم 7 ").repeated(60);
 }
 
 void TestFieldLayout::sameAsWholeLine()

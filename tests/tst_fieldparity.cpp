@@ -671,6 +671,17 @@ void TestFieldParity::drawsAsToolkitField_data()
         << bracketed.repeated(20) << 0 << 0 << -1 << true;
     QTest::newRow("right to left, long, words of both directions in brackets, selected")
         << bracketed.repeated(20) << 30 << 1500 << -1 << true;
+    // Long runs against the line, cut into pieces of their own that follow
+    // each other the run's way: a Latin letter at the start of Arabic, and
+    // Latin runs in a line that runs right to left.
+    const QString arabicAfterLetter = QStringLiteral("f") + textOfKind("Arabic", 8000);
+    QTest::newRow("Arabic after a Latin letter, at the end") << arabicAfterLetter << 0 << 0 << -1 << true;
+    QTest::newRow("Arabic after a Latin letter, at the start") << arabicAfterLetter << 0 << 0 << 0 << true;
+    QTest::newRow("Arabic after a Latin letter, in the middle, selected")
+        << arabicAfterLetter << 3900 << 200 << wholeCharacterStart(arabicAfterLetter, 4000) << true;
+    const QString latinRuns = (QStringLiteral("שלום, ") + QStringLiteral("Hello (world) 42, ").repeated(20)).repeated(4);
+    QTest::newRow("Latin runs in right to left, in the middle") << latinRuns << 0 << 0 << 700 << true;
+    QTest::newRow("Latin runs in right to left, selected across runs") << latinRuns << 300 << 500 << 740 << true;
     // Long enough that the field shapes at once only what shows, the rest
     // while it is idle: drawn first as it shows, and drawn again once all is
     // shaped, the view must stand where the toolkit's does. Drawn in a window

@@ -189,12 +189,11 @@ qint64 changed(const QString &before, const QString &after)
 }
 
 // Known limits, not judged here: beside text that runs right to left, the
-// field lays out as one piece a stretch with no letter of the line's own
-// direction (a letter typed at the start of a text of the other direction
-// turns the line against all of it; a letter of Hebrew among emoji), since
-// pieces follow each other in the line's direction; and it lays out whole a
-// line with tabs there. Its work is then bounded by that text, not by what
-// shows.
+// field lays out as one piece a stretch where no piece may start: with no
+// letter of the line's own direction, nor a space before a letter of the
+// other, where a long run against the line is cut apart (a letter of Hebrew
+// among emoji); and it lays out whole a line with tabs there. Its work is
+// then bounded by that text, not by what shows.
 bool knownLimit(const QString &text)
 {
     constexpr int far = 1024;
@@ -218,11 +217,11 @@ bool knownLimit(const QString &text)
         return false;
     if (text.contains(u'\t'))
         return true;
-    int lastOfLine = -1;
+    int lastStart = -1;
     for (int at = 0; at < text.size(); ++at) {
-        if (strong(at) == line)
-            lastOfLine = at;
-        else if (at - lastOfLine > far)
+        if (strong(at) == line || (strong(at) == -line && at > 0 && text[at - 1] == u' '))
+            lastStart = at;
+        else if (at - lastStart > far)
             return true;
     }
     return false;

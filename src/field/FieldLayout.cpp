@@ -43,6 +43,22 @@ std::optional<Change> changeBetween(const QString &old, const QString &text)
     return Change{prefix, oldLength - suffix, newLength - suffix};
 }
 
+// True where the long runs against the line start and end where they did,
+// but within the change, which is cut anew with the pieces about it.
+bool runsKept(const std::vector<BidiLevels::Run> &before, const std::vector<BidiLevels::Run> &after, int from,
+              int oldEnd, int newEnd)
+{
+    const auto edgesAway = [from](const std::vector<BidiLevels::Run> &runs, int end, int shift) {
+        std::vector<int> edges;
+        for (const BidiLevels::Run &run : runs)
+            for (const int edge : {run.start, run.end})
+                if (edge < from || edge > end)
+                    edges.push_back(edge < from ? edge : edge + shift);
+        return edges;
+    };
+    return edgesAway(before, oldEnd, newEnd - oldEnd) == edgesAway(after, newEnd, 0);
+}
+
 } // namespace
 
 FieldLayout::FieldLayout()
@@ -77,6 +93,7 @@ void FieldLayout::setText(const QString &text)
         raw_ = text_ = QString();
         units_ = Units();
         brackets_ = BracketPairs();
+        levels_ = BidiLevels();
         layOutAll();
         throw;
     }
@@ -103,7 +120,13 @@ void FieldLayout::takeText(const QString &text, int from, int oldEnd, int newEnd
     // Paired again in one pass over the text: a bracket typed anywhere
     // may pair with one far away.
     brackets_ = units_.rightToLeft > 0 && units_.brackets > 0 ? BracketPairs(text_) : BracketPairs();
-    const bool cutsAnew = bidiCut_ != (units_.rightToLeft > 0) || rightToLeft_ != runsRightToLeft();
+    // And the levels: a letter anywhere may turn the line, or end a run against it far on.
+    const std::vector<BidiLevels::Run> runsBefore = levels_.runs();
+    const bool lineRightToLeft = runsRightToLeft();
+    levels_ = units_.rightToLeft > 0 && units_.whole == 0 ? BidiLevels(text_, lineRightToLeft, brackets_, longRunUnits)
+                                                          : BidiLevels();
+    const bool cutsAnew = bidiCut_ != (units_.rightToLeft > 0) || rightToLeft_ != lineRightToLeft
+                          || !runsKept(runsBefore, levels_.runs(), from, oldEnd, newEnd);
     // A long change cut anew waits to be shaped where it does not show.
     if (whole_ || wantsWhole() || !preedit_.isEmpty() || (cutsAnew && newEnd - from > lazyUnits))
         layOutAll(from, newEnd);
@@ -254,7 +277,7 @@ qreal FieldLayout::stoodAt(const std::vector<Piece> &pieces, int position, bool 
         return x;
     }
     const qreal within = piece.length ? qreal(local) / piece.length : 0;
-    return piece.x + piece.width * (rightToLeft ? 1 - within : within);
+    return piece.x + piece.width * (rightToLeft != piece.reversed ? 1 - within : within);
 }
 
 // Kept for the field's idle time where many: a few are freed at once.
@@ -321,15 +344,16 @@ void FieldLayout::layOutAround(int position, qreal reach)
     // whatever comes before the tab: back to a tab the view's pieces stand
     // as they will.
     const bool tabs = units_.tabs > 0;
+    // Pieces as they follow each other from the line's start.
     qreal covered = before;
-    for (int index = at - 1; index >= 0; --index) {
-        if (covered >= reach && (!tabs || pieces_[index + 1].tab))
+    for (int next = own.order - 1; next >= 0; --next) {
+        if (covered >= reach && (!tabs || pieces_[order_[next + 1]].tab))
             break;
-        covered += shape(index);
+        covered += shape(order_[next]);
     }
     covered = after;
-    for (int index = at + 1; index < int(pieces_.size()) && covered < reach; ++index)
-        covered += shape(index);
+    for (int next = own.order + 1; next < int(order_.size()) && covered < reach; ++next)
+        covered += shape(order_[next]);
     if (shaped) {
         matchScripts();
         place();

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QTextLayout>
 
+#include "BidiLevels.h"
 #include "BracketPairs.h"
 #include "ClusterShapes.h"
 #include "TextInk.h"
@@ -36,7 +37,11 @@ class QPalette;
 // each other from the right. Beside right-to-left text, no piece ends
 // between two brackets that pair, and a tab ends a piece only before a
 // letter that runs the line's way; its stops are counted from where the line
-// starts, the right end where it runs right to left. A line that holds
+// starts, the right end where it runs right to left. A long run against the
+// line (see BidiLevels) is cut from what stands beside it and into pieces of
+// its own, each starting with a letter of the run's direction after a space
+// and laid out that way, which follow each other the other way: every
+// piece's text then takes the levels it has in the whole line. A line that holds
 // embeddings or isolates, or other tabs beside right-to-left text, is laid
 // out whole, since the direction of its runs depends on all of it. A joiner
 // that joins nothing makes the toolkit answer a point on the emoji before it
@@ -160,6 +165,8 @@ private:
         qreal x = 0;       // where the piece's left edge stands on the line
         qreal width = 0;
         bool tab = false;  // a tab alone, as wide as the way to the next tab stop
+        bool reversed = false; // in a long run against the line, laid out the run's way
+        int order = 0;     // where it stands among the pieces from the line's start
         qreal tabWidth = -1; // the width its layout gives the tab
         int leadLength = 0;    // units of the character before it, laid out with it
         int contextLength = 0; // and of the character after it
@@ -238,6 +245,10 @@ private:
     void relayOut(int from, int oldEnd, int delta);
     void place();
     std::vector<Piece> cut(int from, int to) const;
+    int pieceEnd(int start, int to, bool emojiCut) const;
+    bool cutsBefore(int position, bool reversed) const;
+    bool pieceRightToLeft(const Piece &piece) const { return rightToLeft_ != piece.reversed; }
+    void orderPieces();
     bool wantsWhole() const;
     bool runsRightToLeft() const;
     int pieceAtPosition(int position) const;
@@ -261,7 +272,11 @@ private:
     Units units_;         // of the text
     Units preeditUnits_;  // and of the pre-edit text
     BracketPairs brackets_; // in a line with text that runs right to left
+    BidiLevels levels_;     // there too
     std::vector<Piece> pieces_;
+    // The pieces in the order they follow each other from the line's start:
+    // as in the text, but for those of each run against the line, reversed.
+    std::vector<int> order_;
     // Pieces a change took out, freed while the field is idle: freeing the
     // layouts of a long text costs more than taking it out.
     std::vector<Piece> retired_;

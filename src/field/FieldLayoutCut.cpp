@@ -10,70 +10,88 @@ using namespace lineCharacters;
 // A tab is a piece of its own, whose width comes from where it stands.
 std::vector<FieldLayout::Piece> FieldLayout::cut(int from, int to) const
 {
-    const bool bidiCut = units_.rightToLeft > 0;
     bool emojiCut = false; // only a text with emoji is looked at for their runs
-    for (int at = from; at < to && !bidiCut && !emojiCut; ++at)
+    for (int at = from; at < to && !bidiCut_ && !emojiCut; ++at)
         emojiCut = partOfEmoji(text_, at);
     std::vector<Piece> pieces;
-    for (int start = from;;) {
-        // The first place after a word at least pieceUnits on; where no word
-        // ends within the next pieceUnits, the first place between characters.
-        int end = start + 1, betweenCharacters = -1;
-        if (start < to && text_[start] != u'\t') {
-            if (!emojiCut && end < std::min(to, start + pieceUnits)) { // short of pieceUnits only a tab ends it
-                const int reach = std::min(to, start + pieceUnits);
-                const qsizetype tab = QStringView(text_).sliced(end, reach - end).indexOf(u'\t');
-                end = tab < 0 ? reach : end + int(tab);
-            }
-            bool afterEmoji = partOfEmoji(text_, start);
-            for (; end < to && text_[end] != u'\t'; ++end) {
-                if (emojiCut) { // where a long run of emoji starts or ends, to be drawn from kept shapes
-                    const bool emoji = partOfEmoji(text_, end);
-                    const bool edge = emoji != afterEmoji && emojiEdge(text_, end, emoji);
-                    afterEmoji = emoji;
-                    if (edge)
-                        break;
-                }
-                if (end < start + pieceUnits)
-                    continue;
-                // A pair of brackets takes its direction from all it holds.
-                if (bidiCut && brackets_.parts(end))
-                    continue;
-                if (rightToLeft_) {
-                    // A line that runs right to left is cut before a letter
-                    // that does, after a space: both sides of the cut then
-                    // stand at the line's own level, and the pieces follow
-                    // each other from the right. No such letter stands alone
-                    // (most join, or take marks), so nowhere else.
-                    if (text_[end - 1] == u' ' && isStrongRightToLeft(codePointAt(text_, end)))
-                        break;
-                    continue;
-                }
-                if (bidiCut && QChar::direction(codePointAt(text_, end)) != QChar::DirL)
-                    continue;
-                if (endsWord(text_, end))
-                    break;
-                // Else between two characters that nothing shapes together:
-                // the window font forms no ligature, a mark is placed on its
-                // own letter, and nothing joins an emoji no joiner holds.
-                if (betweenCharacters < 0 && breaksCharacters(text_, end))
-                    betweenCharacters = end;
-                if (betweenCharacters >= 0 && end >= start + 2 * pieceUnits) {
-                    end = betweenCharacters;
-                    break;
-                }
-            }
-        }
-        end = std::min(end, to);
+    int start = from;
+    do {
+        const int end = std::min(pieceEnd(start, to, emojiCut), to);
         Piece piece;
         piece.start = start;
         piece.length = end - start;
         piece.tab = !whole_ && piece.length == 1 && text_[start] == u'\t';
+        piece.reversed = !whole_ && bidiCut_ && levels_.runFrom(start).start <= start;
         pieces.push_back(std::move(piece));
-        if (end >= to)
-            return pieces;
         start = end;
+    } while (start < to);
+    return pieces;
+}
+
+// The first place after a word at least pieceUnits on; where no word ends
+// within the next pieceUnits, the first place between characters. A long
+// run against the line ends the piece before it and the piece it ends.
+int FieldLayout::pieceEnd(int start, int to, bool emojiCut) const
+{
+    if (start >= to || text_[start] == u'\t')
+        return start + 1;
+    const BidiLevels::Run run = bidiCut_ ? levels_.runFrom(start) : BidiLevels::Run();
+    const bool reversed = run.start <= start;
+    to = std::min(to, reversed ? run.end : run.start);
+    int end = start + 1, betweenCharacters = -1;
+    if (!emojiCut && end < std::min(to, start + pieceUnits)) { // short of pieceUnits only a tab ends it
+        const int reach = std::min(to, start + pieceUnits);
+        const qsizetype tab = QStringView(text_).sliced(end, reach - end).indexOf(u'\t');
+        end = tab < 0 ? reach : end + int(tab);
     }
+    bool afterEmoji = partOfEmoji(text_, start);
+    for (; end < to && text_[end] != u'\t'; ++end) {
+        if (emojiCut) { // where a long run of emoji starts or ends, to be drawn from kept shapes
+            const bool emoji = partOfEmoji(text_, end);
+            const bool edge = emoji != afterEmoji && emojiEdge(text_, end, emoji);
+            afterEmoji = emoji;
+            if (edge)
+                break;
+        }
+        if (end < start + pieceUnits)
+            continue;
+        // A pair of brackets takes its direction from all it holds.
+        if (bidiCut_ && brackets_.parts(end))
+            continue;
+        if (rightToLeft_ || reversed) {
+            if (cutsBefore(end, reversed))
+                break;
+            continue;
+        }
+        if (bidiCut_ && QChar::direction(codePointAt(text_, end)) != QChar::DirL)
+            continue;
+        if (endsWord(text_, end))
+            break;
+        // Else between two characters that nothing shapes together:
+        // the window font forms no ligature, a mark is placed on its
+        // own letter, and nothing joins an emoji no joiner holds.
+        if (betweenCharacters < 0 && breaksCharacters(text_, end))
+            betweenCharacters = end;
+        if (betweenCharacters >= 0 && end >= start + 2 * pieceUnits)
+            return betweenCharacters;
+    }
+    return end;
+}
+
+// A line that runs right to left is cut before a letter that does, after a
+// space: both sides of the cut then stand at the line's own level, and the
+// pieces follow each other from the right. No such letter stands alone
+// (most join, or take marks), so nowhere else. A long run against the line
+// is cut the same way at the run's own level, before a letter of its direction.
+bool FieldLayout::cutsBefore(int position, bool reversed) const
+{
+    if (text_[position - 1] != u' ')
+        return false;
+    const char32_t code = codePointAt(text_, position);
+    if (!reversed)
+        return isStrongRightToLeft(code);
+    const bool letter = rightToLeft_ ? QChar::direction(code) == QChar::DirL : isStrongRightToLeft(code);
+    return letter && levels_.atRunLevel(position - 1) && levels_.atRunLevel(position);
 }
 
 // Laid out whole: where the text or the pre-edit text asks for it; where the
@@ -101,7 +119,8 @@ bool FieldLayout::wantsWhole() const
         || preeditUnits_.rightToLeft > 0 || (!preedit_.isEmpty() && runsRightToLeft())
         || (!preedit_.isEmpty() && preeditPosition_ > 0 && preeditPosition_ <= text_.size()
             && text_[preeditPosition_ - 1] == u'\t')
-        || preeditUnits_.tabs > 0;
+        || preeditUnits_.tabs > 0
+        || (!preedit_.isEmpty() && !levels_.runs().empty()); // which might part a run against the line
 }
 
 // The line's direction, from its first letter that has one, as the toolkit's line finds it.

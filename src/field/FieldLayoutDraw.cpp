@@ -38,7 +38,9 @@ void FieldLayout::draw(QPainter *painter, QPointF origin, const QRect &clip, int
         work_.drawn += lineLength(0);
         return;
     }
-    int first = pieceAtX(clip.left() - origin.x()), last = pieceAtX(clip.right() + 1 - origin.x());
+    // As the pieces follow each other from the line's start.
+    int first = pieces_[pieceAtX(clip.left() - origin.x())].order;
+    int last = pieces_[pieceAtX(clip.right() + 1 - origin.x())].order;
     if (rightToLeft_)
         std::swap(first, last);
     // Where the selection shows, the toolkit's line draws all of its text
@@ -54,13 +56,14 @@ void FieldLayout::draw(QPainter *painter, QPointF origin, const QRect &clip, int
         painter->fillRect(selectionBand, palette.brush(QPalette::Highlight));
         selectionShows = !band.isEmpty();
     } else if (selection) {
-        for (int index = first; index <= last; ++index)
-            selectionShows |= drawSelectionBands(painter, origin, clip, index, selectionStart, selectionEnd, palette);
+        for (int next = first; next <= last; ++next)
+            selectionShows |= drawSelectionBands(painter, origin, clip, order_[next], selectionStart, selectionEnd, palette);
     }
     const QRectF lineRect(clip.left(), origin.y(), clip.width(), ascent_ + descent_);
     QTextCharFormat selected;
     selected.setForeground(palette.brush(QPalette::HighlightedText));
-    for (int index = first; index <= last; ++index) {
+    for (int next = first; next <= last; ++next) {
+        const int index = order_[next];
         const Piece &piece = pieces_[index];
         if (!piece.shaped())
             continue;
@@ -76,10 +79,10 @@ void FieldLayout::draw(QPainter *painter, QPointF origin, const QRect &clip, int
                                              && (splitsCharacter(index, selectionStart) || splitsCharacter(index, selectionEnd)));
         const Piece &drawn = byLine ? asLine(index) : piece;
         // Before a tab, which draws nothing, up to the tab's far end.
-        const bool beforeTab = index + 1 < int(pieces_.size()) && pieces_[index + 1].tab;
-        const Piece &until = beforeTab ? pieces_[index + 1] : piece;
-        const bool opensLine = index == 0 && drawn.lead == 0;
-        const bool closesLine = index + 1 + int(beforeTab) == int(pieces_.size());
+        const bool beforeTab = next + 1 < int(order_.size()) && pieces_[order_[next + 1]].tab;
+        const Piece &until = beforeTab ? pieces_[order_[next + 1]] : piece;
+        const bool opensLine = next == 0 && drawn.lead == 0;
+        const bool closesLine = next + 1 + int(beforeTab) == int(order_.size());
         const bool leftmost = rightToLeft_ ? closesLine : opensLine, rightmost = rightToLeft_ ? opensLine : closesLine;
         const int left = leftmost ? clip.left() : int(std::lround(origin.x() + (rightToLeft_ ? until.x : piece.x)));
         const int right = rightmost ? clip.right() + 1

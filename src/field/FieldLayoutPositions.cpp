@@ -19,13 +19,13 @@ int FieldLayout::pieceAtX(qreal x) const
 {
     // Where x falls on the edge between two pieces, the one left of it, as
     // the toolkit's line answers there with the run left of the point.
+    const auto leftOf = [this, x](int index) { return pieces_[index].x < x; };
     if (rightToLeft_) { // the first piece from the right whose left edge is before x
-        const auto at = std::partition_point(pieces_.begin(), pieces_.end(), [x](const Piece &piece) { return piece.x >= x; });
-        return std::min(int(at - pieces_.begin()), int(pieces_.size()) - 1);
+        const auto at = std::partition_point(order_.begin(), order_.end(), [&](int index) { return !leftOf(index); });
+        return order_[std::min(int(at - order_.begin()), int(order_.size()) - 1)];
     }
-    const auto after = std::lower_bound(pieces_.begin(), pieces_.end(), x,
-                                        [](const Piece &piece, qreal at) { return piece.x < at; });
-    return std::max(0, int(after - pieces_.begin()) - 1);
+    const auto after = std::partition_point(order_.begin(), order_.end(), leftOf);
+    return order_[std::max(0, int(after - order_.begin()) - 1)];
 }
 
 // The pre-edit text belongs to the piece it ends, so that the piece before a
@@ -59,13 +59,17 @@ int FieldLayout::pieceAtLinePosition(int position) const
 
 qreal FieldLayout::cursorToX(int position) const
 {
-    const int piece = pieceAtLinePosition(position);
+    int piece = pieceAtLinePosition(position);
+    // Where a run against the line starts, the toolkit's line answers with
+    // the end of what comes before it, of the line's own direction.
+    if (piece > 0 && pieces_[piece].reversed && !pieces_[piece - 1].reversed && position == lineStart(piece))
+        --piece;
     const int local = std::clamp(position - lineStart(piece), 0, lineLength(piece));
     const Piece &at = pieces_[piece];
     if (at.tab) // after it at its far end, its left end where the line runs right to left
         return at.x + ((local > 0) != rightToLeft_ ? at.width : 0);
     if (!at.shaped())
-        return at.x + at.width * (rightToLeft_ ? at.length - local : local) / std::max(at.length, 1);
+        return at.x + at.width * (pieceRightToLeft(at) ? at.length - local : local) / std::max(at.length, 1);
     if (!at.layout && !(at.asksLine && splitsCharacter(piece, position))) {
         // From its characters' shapes. A position that is no cursor step
         // stands where the next step does, as in the toolkit's line; a step
@@ -91,6 +95,11 @@ int FieldLayout::xToCursor(qreal x, QTextLine::CursorPosition how) const
 {
     const int piece = pieceAtX(x);
     const Piece &at = asLine(piece);
+    // At the right edge of a piece in a run against the line, its own line
+    // answers where a line of the line's direction ends; the toolkit's, the
+    // piece's own position at that edge.
+    if (at.reversed && at.layout && x >= at.x + at.width)
+        return lineStart(piece) + (pieceRightToLeft(at) ? 0 : lineLength(piece));
     if (at.tab)
         return xToCursorOnTab(piece, x, how);
     if (!at.shaped())
@@ -119,8 +128,8 @@ int FieldLayout::xToCursorWaiting(int piece, qreal x) const
     // A piece that stands where it stood is known only at its ends: the
     // nearer one, which stays where it is once the piece is shaped.
     if (at.stands)
-        return lineStart(piece) + ((across > 0.5) != rightToLeft_ ? at.length : 0);
-    const int local = int(std::lround((rightToLeft_ ? 1 - across : across) * at.length));
+        return lineStart(piece) + ((across > 0.5) != pieceRightToLeft(at) ? at.length : 0);
+    const int local = int(std::lround((pieceRightToLeft(at) ? 1 - across : across) * at.length));
     return lineStart(piece) + wholeCharacterStart(text_, at.start + local) - at.start;
 }
 
@@ -174,7 +183,7 @@ int FieldLayout::xToCursorOnLine(int piece, const Piece &at, qreal x, QTextLine:
         // after the piece: the whole line's item, which goes on past it, it is.
         int under = 0;
         const auto reached = [&](int next) {
-            return rightToLeft_ ? line.cursorToX(next) >= local : line.cursorToX(next) <= local;
+            return pieceRightToLeft(at) ? line.cursorToX(next) >= local : line.cursorToX(next) <= local;
         };
         for (int next = layout.nextCursorPosition(at.lead); next < at.lead + length && reached(next);
              next = layout.nextCursorPosition(next))

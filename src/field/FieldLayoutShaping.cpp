@@ -73,8 +73,17 @@ void FieldLayout::describe(Piece &piece) const
     // into the piece's stretch is drawn with it, and the kerning between the
     // piece's last character and the next is kept (a letter and its marks
     // may be drawn as one glyph, kerned as that glyph).
-    piece.leadLength = !whole_ && piece.start > 0 ? piece.start - previousCharacter(raw_, piece.start) : 0;
-    piece.contextLength = !whole_ && end < text_.size() ? nextCharacter(raw_, end) - end : 0;
+    // In a long run against the line, none before a piece, which would
+    // stand at the line's level, apart, and none after the run's last
+    // piece; and none before a piece after the run. Nothing is shaped
+    // across a change of direction, and the character on the other side
+    // stands far from the piece. Before the run, the character after the
+    // piece answers a point over its end as the line's next item does.
+    const auto inRun = [this](int position) { return bidiCut_ && levels_.runFrom(position).start <= position; };
+    piece.leadLength = !whole_ && piece.start > 0 && !piece.reversed && !inRun(piece.start - 1)
+                           ? piece.start - previousCharacter(raw_, piece.start)
+                           : 0;
+    piece.contextLength = !whole_ && end < text_.size() && (!piece.reversed || inRun(end)) ? nextCharacter(raw_, end) - end : 0;
     placePrefix(piece);
     piece.ownScript = firstScript(
         QStringView(text_).sliced(piece.start - piece.leadLength, piece.leadLength + piece.length + piece.contextLength));
@@ -154,8 +163,11 @@ void FieldLayout::layOutLine(Piece &piece, bool preedit) const
     QTextLayout &layout = *piece.layout;
     layout.setFont(font_);
     layout.setText(text);
+    // The line's, not the piece's: in a run against the line too, whose
+    // levels then are as in the line, and so where the toolkit answers a
+    // position between two of them.
     QTextOption option = lineOption();
-    option.setTextDirection(rightToLeft_ ? Qt::RightToLeft : Qt::LeftToRight); // the line's, not the piece's
+    option.setTextDirection(rightToLeft_ ? Qt::RightToLeft : Qt::LeftToRight);
     layout.setTextOption(option);
     setPreeditOn(layout, piece, preedit);
     layout.beginLayout();
@@ -200,16 +212,22 @@ void FieldLayout::setPreeditOn(QTextLayout &layout, const Piece &piece, bool pre
 
 // The piece's own stretch of its line, `length` units: from where the
 // characters before it end to where the one after it starts, from the
-// right where the line runs right to left. (What the last glyph reaches
-// past its advance is the whole line's: see place().)
+// right where it runs right to left. A piece in a run against the line has
+// no character before it laid out (it would stand at the line's level,
+// apart), and the one after it starts its next piece, of the run's level
+// too. (What the last glyph reaches past its advance is the whole line's:
+// see place(); before a run against the line, not the line's either.)
 void FieldLayout::measureStretch(Piece &piece, const QTextLine &line, int length) const
 {
-    const qreal leadEnd = piece.lead ? line.cursorToX(piece.lead) : rightToLeft_ ? line.horizontalAdvance() : 0;
+    const bool rightToLeft = pieceRightToLeft(piece);
+    const qreal leadEnd = piece.lead ? line.cursorToX(piece.lead) : rightToLeft ? line.horizontalAdvance() : 0;
+    const bool last = piece.start + piece.length == text_.size();
     const qreal contextStart = piece.contextLength ? line.cursorToX(piece.lead + length)
-                               : rightToLeft_     ? 0
-                                                  : line.naturalTextWidth();
-    piece.leadX = rightToLeft_ ? contextStart : leadEnd;
-    piece.width = rightToLeft_ ? leadEnd - contextStart : contextStart - leadEnd;
+                               : rightToLeft      ? 0
+                               : last             ? line.naturalTextWidth()
+                                                  : line.horizontalAdvance();
+    piece.leadX = rightToLeft ? contextStart : leadEnd;
+    piece.width = rightToLeft ? leadEnd - contextStart : contextStart - leadEnd;
 }
 
 // The piece as its own line lays it out: itself, unless it is drawn from
@@ -228,6 +246,7 @@ const FieldLayout::Piece &FieldLayout::asLine(int index) const
         line->prefixScript = piece.prefixScript;
         line->prefixSample = piece.prefixSample;
         line->ownScript = piece.ownScript;
+        line->reversed = piece.reversed;
         placePrefix(*line);
         layOutLine(*line, false); // no piece with pre-edit text is drawn from shapes
         piece.line = std::move(line);
@@ -277,7 +296,9 @@ void FieldLayout::matchScripts(int nowFrom, int nowTo)
         lookBack(text, from, looked, firstRightToLeft, last);
         looked = std::max(looked, from);
         const bool afterRightToLeft = firstRightToLeft < looked;
-        if (piece.tab) // a tab draws nothing of its own
+        // A tab draws nothing of its own; a piece in a run against the line
+        // starts with a letter, whose script its run takes.
+        if (piece.tab || piece.reversed)
             continue;
         const bool found = last.script != QChar::Script_Common;
         const QChar::Script line = found ? last.script : afterRightToLeft ? piece.ownScript : first.script;
@@ -331,12 +352,31 @@ void FieldLayout::layOutTab(Piece &piece)
     piece.tabWidth = piece.width;
 }
 
+// The pieces from the line's start: each run of pieces against the line
+// the other way about, its first piece farthest on.
+void FieldLayout::orderPieces()
+{
+    order_.resize(pieces_.size());
+    for (int index = 0; index < int(pieces_.size());) {
+        int end = index + 1;
+        while (pieces_[index].reversed && end < int(pieces_.size()) && pieces_[end].reversed)
+            ++end;
+        for (int at = index; at < end; ++at)
+            order_[at] = index + end - 1 - at;
+        index = end;
+    }
+    for (int at = 0; at < int(order_.size()); ++at)
+        pieces_[order_[at]].order = at;
+}
+
 void FieldLayout::place()
 {
+    orderPieces();
     qreal x = 0;
     ascent_ = descent_ = 0;
     TextInk::Extent ink = preeditInk_;
-    for (Piece &piece : pieces_) {
+    for (const int index : order_) {
+        Piece &piece = pieces_[index];
         piece.x = x;
         if (piece.tab) { // on to the next tab stop, as the toolkit's line goes
             piece.width = (std::floor(x / tabStop) + 1) * tabStop - x;
@@ -357,15 +397,16 @@ void FieldLayout::place()
         ink.unite(piece.ink);
     }
     width_ = x;
-    if (rightToLeft_) { // the first piece at the right end
+    if (rightToLeft_) // the first piece at the right end
         for (Piece &piece : pieces_)
             piece.x = x - piece.x - piece.width;
-        // The line's last glyph, which ends the last piece, can reach past
-        // its advance: the line is as much wider, at its right end.
-        if (!pieces_.empty() && pieces_.back().layout && !pieces_.back().tab) {
-            const QTextLine line = pieces_.back().layout->lineAt(0);
-            width_ += line.naturalTextWidth() - line.horizontalAdvance();
-        }
+    // The line's last glyph, which ends the last piece, can reach past its
+    // advance where it runs right to left: the line is as much wider, at its
+    // right end.
+    const Piece &last = pieces_.back();
+    if (pieceRightToLeft(last) && last.layout && !last.tab) {
+        const QTextLine line = last.layout->lineAt(0);
+        width_ += line.naturalTextWidth() - line.horizontalAdvance();
     }
     inkHeight_ = ink.covers() ? ink.bottom - ink.top : 0;
 }

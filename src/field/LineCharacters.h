@@ -24,6 +24,9 @@ inline constexpr qreal subpixels = 64;
 // many enough that the longest text has some hundreds of pieces.
 inline constexpr int pieceUnits = 64;
 
+// A run against the line's direction at least this long is pieces of its own.
+inline constexpr int longRunUnits = 256;
+
 // A change longer than this is shaped only where it shows, the rest later.
 inline constexpr int lazyUnits = 512;
 

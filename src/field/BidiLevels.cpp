@@ -1,0 +1,65 @@
+// The levels of a line's text as the bidirectional algorithm resolves them, and its long runs against the line.
+#include "BidiLevels.h"
+
+#include "ShownText.h"
+
+#include <QChar>
+
+#include <unicode/ubidi.h>
+
+#include <algorithm>
+#include <memory>
+#include <new>
+
+BidiLevels::BidiLevels(QStringView text, bool rightToLeft, const BracketPairs &brackets, int longRun)
+    : base_(rightToLeft ? 1 : 0)
+{
+    const int length = int(text.size());
+    if (length == 0)
+        return;
+    UErrorCode status = U_ZERO_ERROR;
+    const std::unique_ptr<UBiDi, void (*)(UBiDi *)> bidi(ubidi_openSized(length, 0, &status), ubidi_close);
+    ubidi_setPara(bidi.get(), reinterpret_cast<const UChar *>(text.utf16()), length, base_, nullptr, &status);
+    const UBiDiLevel *levels = U_SUCCESS(status) ? ubidi_getLevels(bidi.get(), &status) : nullptr;
+    if (U_FAILURE(status) || !levels)
+        throw std::bad_alloc(); // ICU fails only for want of memory
+    levels_.assign(levels, levels + length);
+    numberAhead_.assign(length, false);
+    bool number = false;
+    for (int at = length - 1; at >= 0; --at) {
+        switch (QChar::direction(text[at].isLowSurrogate() ? codePointEndingAt(text, at + 1) : codePointAt(text, at))) {
+        case QChar::DirL: case QChar::DirR: case QChar::DirAL: number = false; break;
+        case QChar::DirEN: case QChar::DirAN: number = true; break;
+        default: break;
+        }
+        numberAhead_[at] = number;
+    }
+    findRuns(text, brackets, longRun);
+}
+
+void BidiLevels::findRuns(QStringView text, const BracketPairs &brackets, int longRun)
+{
+    const int length = int(levels_.size());
+    for (int at = 0; at < length;) {
+        if (levels_[at] == base_) {
+            ++at;
+            continue;
+        }
+        Run run;
+        run.start = at;
+        while (at < length && levels_[at] != base_)
+            ++at;
+        run.end = at;
+        const QChar::Direction first = QChar::direction(codePointAt(text, run.start));
+        const bool ownLetter = base_ ? first == QChar::DirL : first == QChar::DirR || first == QChar::DirAL;
+        if (run.end - run.start >= longRun && ownLetter && !brackets.parts(run.start) && !brackets.parts(run.end))
+            runs_.push_back(run);
+    }
+}
+
+BidiLevels::Run BidiLevels::runFrom(int position) const
+{
+    const auto after = std::upper_bound(runs_.begin(), runs_.end(), position,
+                                        [](int at, const Run &run) { return at < run.end; });
+    return after == runs_.end() ? Run() : *after;
+}
