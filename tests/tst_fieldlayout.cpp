@@ -135,6 +135,16 @@ void TestFieldLayout::sameAsWholeLine_data()
         << (QStringLiteral("שלום, ") + QStringLiteral("Hello (world) 42, ").repeated(20)).repeated(4);
     QTest::newRow("Arabic with Latin inside, a Latin letter at the start")
         << QStringLiteral("x ") + QStringLiteral("مرحبا Hello عالم 7 ").repeated(60);
+    // After a long run, a space with a mark or a flag before a Latin word:
+    // a piece's own line that starts with a character with marks answers a
+    // point on it otherwise than the whole line.
+    const auto afterLongRun = [](const QString &after) {
+        QString arabic = textOfKind("Arabic", 923);
+        return QStringLiteral("xёж ") + arabic.insert(892, after) + QStringLiteral("xxxxx🇷🇺");
+    };
+    QTest::newRow("a long run, a space with a mark, a Latin word") << afterLongRun(QStringLiteral("\u0301Hello "));
+    QTest::newRow("a long run, a flag, a Latin word") << afterLongRun(QStringLiteral("🇷🇺Hello "));
+    QTest::newRow("a long run, a Latin letter with a mark") << afterLongRun(QStringLiteral("e\u0301Hello "));
 }
 
 void TestFieldLayout::sameAsWholeLine()

@@ -37,6 +37,21 @@ BidiLevels::BidiLevels(QStringView text, bool rightToLeft, const BracketPairs &b
     findRuns(text, brackets, longRun);
 }
 
+namespace {
+
+// True where the character at `position` carries a mark after its first code point.
+bool markedAt(QStringView text, int position)
+{
+    const int mark = afterCodePoint(text, position);
+    if (mark >= nextCharacter(text, position))
+        return false;
+    const QChar::Category category = QChar::category(codePointAt(text, mark));
+    return category == QChar::Mark_NonSpacing || category == QChar::Mark_SpacingCombining
+           || category == QChar::Mark_Enclosing;
+}
+
+} // namespace
+
 void BidiLevels::findRuns(QStringView text, const BracketPairs &brackets, int longRun)
 {
     const int length = int(levels_.size());
@@ -52,7 +67,12 @@ void BidiLevels::findRuns(QStringView text, const BracketPairs &brackets, int lo
         run.end = at;
         const QChar::Direction first = QChar::direction(codePointAt(text, run.start));
         const bool ownLetter = base_ ? first == QChar::DirL : first == QChar::DirR || first == QChar::DirAL;
-        if (run.end - run.start >= longRun && ownLetter && !brackets.parts(run.start) && !brackets.parts(run.end))
+        // A character with marks right after the run would start a piece
+        // whose own line answers a point on it otherwise than the whole
+        // line, where the run stands before it.
+        const bool markedAfter = run.end < length && markedAt(text, run.end);
+        if (run.end - run.start >= longRun && ownLetter && !markedAfter && !brackets.parts(run.start)
+            && !brackets.parts(run.end))
             runs_.push_back(run);
     }
 }

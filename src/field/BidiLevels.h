@@ -26,7 +26,8 @@ public:
 
     BidiLevels() = default;
     // Only runs at least `longRun` units long, that start with a letter of
-    // their own direction, and that no pair of `brackets` holds in part.
+    // their own direction, not followed by a character with marks, and that
+    // no pair of `brackets` holds in part.
     BidiLevels(QStringView text, bool rightToLeft, const BracketPairs &brackets, int longRun);
 
     bool empty() const { return levels_.empty(); }
