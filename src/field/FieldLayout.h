@@ -231,6 +231,8 @@ private:
     void leadAnew(int piece, QChar::Script script, char32_t sample, bool later);
     void drawFromShapes(QPainter *painter, QPointF origin, const QRect &clip, int index, int selectionStart,
                         int selectionEnd, const QRect &selectionBand, const QPalette &palette) const;
+    void drawAcrossRunEdges(QPainter *painter, QPointF origin, int next, int selectionStart, int selectionEnd,
+                            const QPalette &palette) const;
     bool drawSelectionBands(QPainter *painter, QPointF origin, const QRect &clip, int index, int selectionStart,
                             int selectionEnd, const QPalette &palette) const;
     void drawCursorByLine(QPainter *painter, QPointF origin, int piece, int position, int width) const;

@@ -2,6 +2,7 @@
 #include "FieldLayout.h"
 
 #include "LineCharacters.h"
+#include "ShownText.h"
 
 #include <QFontMetricsF>
 #include <QGlyphRun>
@@ -114,8 +115,46 @@ void FieldLayout::draw(QPainter *painter, QPointF origin, const QRect &clip, int
         if (selectionShows)
             painter->setClipRect(lineRect, Qt::IntersectClip);
         drawn.layout->draw(painter, pieceOrigin(drawn, origin), selections, pieceClip);
+        drawAcrossRunEdges(painter, origin, next, selectionStart, selectionEnd, palette);
         painter->restore();
         work_.drawn += lineLength(index);
+    }
+}
+
+// At the edge of a run against the line, a piece's neighbour on the line is
+// not the character before or after it in the text, which it lays out with
+// it: what of the neighbour's nearest character reaches into the piece's
+// columns (already clipped to) is drawn from the neighbour's own line.
+void FieldLayout::drawAcrossRunEdges(QPainter *painter, QPointF origin, int next, int selectionStart,
+                                     int selectionEnd, const QPalette &palette) const
+{
+    const Piece &piece = pieces_[order_[next]];
+    // A piece's character nearest the line's start or its end, from..to.
+    const auto outer = [this](const Piece &of, bool towardsEnd) {
+        const int end = of.start + of.length;
+        return towardsEnd != of.reversed ? std::pair(previousCharacter(raw_, end), end)
+                                         : std::pair(of.start, nextCharacter(raw_, of.start));
+    };
+    const auto selected = [&](std::pair<int, int> character) {
+        return character.first < selectionEnd && character.second > selectionStart;
+    };
+    for (const int side : {next - 1, next + 1}) {
+        if (side < 0 || side >= int(order_.size()))
+            continue;
+        const Piece &beside = pieces_[order_[side]];
+        if (beside.reversed == piece.reversed || beside.tab || !beside.layout)
+            continue;
+        const auto [from, to] = outer(beside, side < next);
+        // The toolkit's line draws a selected glyph in the selection's
+        // colour; from 6.8 on, only where the selection's band lies, which
+        // goes on into the piece where its own character there is selected.
+        static const bool bandOnly = QLibraryInfo::version() >= QVersionNumber(6, 8);
+        painter->save();
+        if (selected({from, to}) && (!bandOnly || selected(outer(piece, side > next))))
+            painter->setPen(QPen(palette.brush(QPalette::HighlightedText), 0));
+        for (const QGlyphRun &glyphs : beside.layout->glyphRuns(beside.lead + from - beside.start, to - from))
+            painter->drawGlyphRun(pieceOrigin(beside, origin), glyphs);
+        painter->restore();
     }
 }
 
