@@ -548,8 +548,8 @@ private slots:
     void arrowsWithSelectionAsToolkitField();
     void dragsOutOfTheLineAsToolkitField_data();
     void dragsOutOfTheLineAsToolkitField();
-    void pairsBracketsAnewOnEdit_data();
-    void pairsBracketsAnewOnEdit();
+    void cutsLineAnewOnEdit_data();
+    void cutsLineAnewOnEdit();
 };
 
 void TestFieldParity::sameAsToolkitField_data()
@@ -902,7 +902,7 @@ void TestFieldParity::keepsViewWhenTextTurnsBidirectional()
 // in a line that runs right to left: a pair that holds words of both
 // directions runs the line's way, a bracket alone between two Latin words
 // runs theirs.
-void TestFieldParity::pairsBracketsAnewOnEdit_data()
+void TestFieldParity::cutsLineAnewOnEdit_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("cursor");
@@ -917,9 +917,15 @@ void TestFieldParity::pairsBracketsAnewOnEdit_data()
     const QString crossed = QStringLiteral("مرحبا (Hello [world) ") + words + QStringLiteral("world] hello 42 عالم");
     QTest::newRow("a bracket gone lets later ones pair")
         << crossed << int(crossed.indexOf(u'(')) + 1 << QString() << int(crossed.indexOf(u']')) - 1;
+    // A word that parts a long run against the line: the run's last piece,
+    // shaped later, stands meanwhile as wide as it stood, which places the
+    // view as the toolkit's.
+    const QString arabic = textOfKind("Arabic", 764);
+    const QString parted = QStringLiteral("а") + arabic.left(71) + arabic.sliced(74);
+    QTest::newRow("a Latin word typed into a long run") << parted << 72 << QStringLiteral("Hello ") << -1;
 }
 
-void TestFieldParity::pairsBracketsAnewOnEdit()
+void TestFieldParity::cutsLineAnewOnEdit()
 {
     QFETCH(QString, text);
     QFETCH(int, cursor);

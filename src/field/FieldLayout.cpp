@@ -227,7 +227,7 @@ void FieldLayout::cutAgain(int from, int oldEnd, int newEnd)
 {
     std::vector<Piece> old = std::move(pieces_);
     const bool wasRightToLeft = rightToLeft_;
-    const auto stood = [&](int position) { return stoodAt(old, position, wasRightToLeft); };
+    const auto stood = [&](int position, bool asEnd) { return stoodAt(old, position, asEnd, wasRightToLeft); };
     const auto oldPosition = [&](int position) { return position >= newEnd ? position - newEnd + oldEnd : position; };
     bidiCut_ = units_.rightToLeft > 0;
     rightToLeft_ = runsRightToLeft();
@@ -247,7 +247,7 @@ void FieldLayout::cutAgain(int from, int oldEnd, int newEnd)
         }
         leaveForLater(index);
         if (!piece.tab)
-            piece.width = std::abs(stood(oldPosition(end)) - stood(oldPosition(piece.start)));
+            piece.width = std::abs(stood(oldPosition(end), true) - stood(oldPosition(piece.start), false));
         piece.stands = true;
     }
     retire(old.begin(), old.end());
@@ -256,10 +256,13 @@ void FieldLayout::cutAgain(int from, int oldEnd, int newEnd)
 }
 
 // Where a position of the text stood on the line `pieces` made: as its
-// piece's layout placed it, else that far through the piece.
-qreal FieldLayout::stoodAt(const std::vector<Piece> &pieces, int position, bool rightToLeft)
+// piece's layout placed it, else that far through the piece. Where a run
+// against the line meets what stands beside it, a position stands at two
+// places: as the end of a piece, it is taken from the piece it ends.
+qreal FieldLayout::stoodAt(const std::vector<Piece> &pieces, int position, bool asEnd, bool rightToLeft)
 {
-    const auto after = std::upper_bound(pieces.begin(), pieces.end(), position,
+    const int holding = asEnd ? position - 1 : position;
+    const auto after = std::upper_bound(pieces.begin(), pieces.end(), holding,
                                         [](int at, const Piece &piece) { return at < piece.start; });
     const std::size_t index = std::max<std::ptrdiff_t>(after - pieces.begin() - 1, 0);
     const Piece &piece = pieces[index];

@@ -242,7 +242,7 @@ private:
     void layOutAll(int newFrom = 0, int newTo = 0); // new text there may wait to be shaped
     void takeText(const QString &text, int from, int oldEnd, int newEnd);
     void cutAgain(int from, int oldEnd, int newEnd);
-    static qreal stoodAt(const std::vector<Piece> &pieces, int position, bool rightToLeft);
+    static qreal stoodAt(const std::vector<Piece> &pieces, int position, bool asEnd, bool rightToLeft);
     void retire(std::vector<Piece>::iterator from, std::vector<Piece>::iterator to);
     void relayOut(int from, int oldEnd, int delta);
     void place();
