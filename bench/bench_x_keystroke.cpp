@@ -218,7 +218,15 @@ bool KeyBench::focus(QWidget *measured)
 // field and so on, so that whatever else the machine does falls on both alike.
 Comparison KeyBench::compare(const std::function<double(QWidget *)> &sample, int leastRounds)
 {
-    const auto on = [&](QWidget *measured) { return focus(measured) ? sample(measured) : 0.0; };
+    // A sample under 0.3 ms is quicker than any key's way through the server
+    // and back: the change seen was one already under way. It is taken again.
+    const auto on = [&](QWidget *measured) {
+        double value = 0;
+        for (int attempt = 0; attempt < 3 && focus(measured); ++attempt)
+            if ((value = sample(measured)) >= 0.3e6)
+                break;
+        return value;
+    };
     // One round where one sample tells the fields apart and takes long; more
     // where the fields are near each other, while the run keeps to its time.
     const auto more = [this](bool near, Clock::duration spent) {
