@@ -9,10 +9,17 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <cstring>
 #include <chrono>
 #include <cstdio>
 #include <functional>
 #include <vector>
+
+// Whether the benchmark was asked for one brief run, as the tests ask it.
+inline bool quickRun(int argc, char **argv)
+{
+    return argc > 1 && std::strcmp(argv[1], "--quick") == 0;
+}
 
 struct Comparison {
     double subject = 0;

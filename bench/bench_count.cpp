@@ -37,7 +37,7 @@ volatile qsizetype sink;
 
 int main(int argc, char **argv)
 {
-    const bool quick = argc > 1 && std::strcmp(argv[1], "--quick") == 0;
+    const bool quick = quickRun(argc, argv);
     const int rounds = quick ? 3 : 201;
     const int repeat = quick ? 2 : 50;
     UErrorCode status = U_ZERO_ERROR;

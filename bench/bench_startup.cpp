@@ -71,7 +71,7 @@ void measure(const QString &platform, int rounds)
 
 int main(int argc, char **argv)
 {
-    const bool quick = argc > 1 && std::strcmp(argv[1], "--quick") == 0;
+    const bool quick = quickRun(argc, argv);
     const int rounds = quick ? 1 : 61;
     qputenv("QT_QPA_PLATFORM", "offscreen");
     measure(QStringLiteral("offscreen"), rounds);

@@ -90,7 +90,7 @@ bool measured(const char *kind, qsizetype length)
 
 int main(int argc, char **argv)
 {
-    const bool quick = argc > 1 && std::strcmp(argv[1], "--quick") == 0;
+    const bool quick = quickRun(argc, argv);
     XDisplay display;
     if (!startDesktop(display))
         return 1;
