@@ -511,10 +511,15 @@ int main(int argc, char **argv)
         int texts = 0;
         const std::vector<qsizetype> lengths = quick ? std::vector<qsizetype>{1000}
                                                      : std::vector<qsizetype>{100, 300, 1000, 3000, 8000, longestLength};
+        // BENCH_ONLY="emoji 3000,Arabic 32766" measures just those texts, as
+        // when one row is looked into.
+        const QStringList only = qEnvironmentVariable("BENCH_ONLY").split(u',', Qt::SkipEmptyParts);
         for (const TextKind &kind : textKinds()) {
             if (quick && !quickKinds.contains(QLatin1String(kind.name)))
                 continue;
             for (const qsizetype length : lengths) {
+                if (!only.isEmpty() && !only.contains(QStringLiteral("%1 %2").arg(kind.name).arg(length)))
+                    continue;
                 if (bench.failed())
                     break;
                 const QString of = QStringLiteral("%1 %2").arg(length).arg(kind.name);
