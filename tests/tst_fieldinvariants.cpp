@@ -9,6 +9,7 @@
 // the input method is told agrees. A failure prints its seed and the shortest list of steps
 // that still fails; FIELD_INVARIANTS_SEED and FIELD_INVARIANTS_STEPS replay
 // one session or run a long soak.
+#include "MouseDrag.h"
 #include "ShownText.h"
 #include "RandomSessions.h"
 #include "TEdit.h"
@@ -157,11 +158,7 @@ void perform(TEdit &field, const Step &step)
         QTest::mouseClick(&field, Qt::LeftButton, {}, QPoint(step.from, y));
         break;
     case Kind::Drag: {
-        QTest::mousePress(&field, Qt::LeftButton, {}, QPoint(step.from, y));
-        QMouseEvent move(QEvent::MouseMove, QPointF(step.to, y), field.mapToGlobal(QPointF(step.to, y)), Qt::NoButton,
-                         Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(&field, &move);
-        QTest::mouseRelease(&field, Qt::LeftButton, {}, QPoint(step.to, y));
+        dragWithMouse(field, QPoint(step.from, y), QPoint(step.to, y));
         break;
     }
     case Kind::DoubleClick:

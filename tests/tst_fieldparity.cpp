@@ -6,6 +6,7 @@
 // of actions that still fails; FIELD_PARITY_SEED and FIELD_PARITY_ACTIONS
 // replay one session or run a long soak. Run on the offscreen platform and
 // on a real X server, whose desktop keys differ (Windows's keys offscreen).
+#include "MouseDrag.h"
 #include "ShownText.h"
 #include "RandomSessions.h"
 #include "TEdit.h"
@@ -249,11 +250,7 @@ void perform(Field &field, const Action &action)
         QTest::mouseDClick(&field, Qt::LeftButton, {}, QPoint(action.x, y));
         break;
     case Gesture::Drag: {
-        QTest::mousePress(&field, Qt::LeftButton, {}, QPoint(action.x, y));
-        QMouseEvent move(QEvent::MouseMove, QPointF(action.toX, y), field.mapToGlobal(QPointF(action.toX, y)),
-                         Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(&field, &move);
-        QTest::mouseRelease(&field, Qt::LeftButton, {}, QPoint(action.toX, y));
+        dragWithMouse(field, QPoint(action.x, y), QPoint(action.toX, y));
         break;
     }
     case Gesture::Long:
@@ -867,11 +864,7 @@ void TestFieldParity::dragsOutOfTheLineAsToolkitField()
         field.setText(text);
         field.repaint();
         const int y = field.height() / 2;
-        QTest::mousePress(&field, Qt::LeftButton, {}, QPoint(x, y));
-        QMouseEvent move(QEvent::MouseMove, QPointF(x, y + dy), field.mapToGlobal(QPointF(x, y + dy)), Qt::NoButton,
-                         Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(&field, &move);
-        QTest::mouseRelease(&field, Qt::LeftButton, {}, QPoint(x, y + dy));
+        dragWithMouse(field, QPoint(x, y), QPoint(x, y + dy));
         return std::tuple(field.cursorPosition(), field.selectionStart(), field.selectedText());
     };
     QCOMPARE(drag(ours.field), drag(toolkits.field));

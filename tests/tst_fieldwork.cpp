@@ -4,6 +4,7 @@
 // count, not a time, so it holds on any machine. A failure prints its seed
 // and the shortest list of actions that still fails; FIELD_WORK_SEED and
 // FIELD_WORK_ACTIONS replay one session or run a long soak.
+#include "MouseDrag.h"
 #include "RandomSessions.h"
 #include "ShownText.h"
 #include "TEdit.h"
@@ -125,11 +126,7 @@ void perform(TEdit &field, const Action &action)
         QTest::mouseDClick(&field, Qt::LeftButton, {}, QPoint(action.from, y));
         break;
     case Does::Drag: {
-        QTest::mousePress(&field, Qt::LeftButton, {}, QPoint(action.from, y));
-        QMouseEvent move(QEvent::MouseMove, QPointF(action.to, y), field.mapToGlobal(QPointF(action.to, y)),
-                         Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(&field, &move);
-        QTest::mouseRelease(&field, Qt::LeftButton, {}, QPoint(action.to, y));
+        dragWithMouse(field, QPoint(action.from, y), QPoint(action.to, y));
         break;
     }
     case Does::Jump: {
