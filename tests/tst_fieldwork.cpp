@@ -325,6 +325,9 @@ void TestFieldWork::boundedByWhatShowsAndChanged_data()
         << QList<Action>{key(Qt::Key_Home), typed(QStringLiteral("x")), key(Qt::Key_Backspace), key(Qt::Key_End),
                          key(Qt::Key_Home), key(Qt::Key_End, Qt::ShiftModifier), key(Qt::Key_Home, Qt::ShiftModifier),
                          key(Qt::Key_Right, Qt::ControlModifier), key(Qt::Key_Right, Qt::ControlModifier)};
+    // A jump into the run of flags, which is cut between two of them as
+    // elsewhere between two emoji.
+    QTest::newRow("emoji, a jump among flags") << QStringLiteral("emoji") << emoji << 0u << QList<Action>{jump(440)};
     // The flags of the longest emoji text, with what stands before and after them.
     const QString allEmoji = textOfKind("emoji", 32766);
     const int flagsAt = int(allEmoji.indexOf(QStringLiteral("🇦🇨")));

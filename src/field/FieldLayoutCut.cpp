@@ -45,6 +45,7 @@ int FieldLayout::pieceEnd(int start, int to, bool emojiCut) const
         end = tab < 0 ? reach : end + int(tab);
     }
     bool afterEmoji = partOfEmoji(text_, start);
+    bool flagCuts = true;
     for (; end < to && text_[end] != u'\t'; ++end) {
         if (emojiCut) { // where a long run of emoji starts or ends, to be drawn from kept shapes
             const bool emoji = partOfEmoji(text_, end);
@@ -69,9 +70,15 @@ int FieldLayout::pieceEnd(int start, int to, bool emojiCut) const
             break;
         // Else between two characters that nothing shapes together:
         // the window font forms no ligature, a mark is placed on its
-        // own letter, and nothing joins an emoji no joiner holds.
+        // own letter, nothing joins an emoji no joiner holds, and no flag
+        // takes a letter of the next. Where the toolkit's cursor pairs a
+        // run's letters otherwise, no place in it will do.
         if (betweenCharacters < 0 && breaksCharacters(text_, end))
             betweenCharacters = end;
+        else if (betweenCharacters < 0 && emojiCut && flagCuts && flagGlyphsMeet(text_, end)) {
+            flagCuts = betweenFlags(text_, end);
+            betweenCharacters = flagCuts ? end : -1;
+        }
         if (betweenCharacters >= 0 && end >= start + 2 * pieceUnits)
             return betweenCharacters;
     }

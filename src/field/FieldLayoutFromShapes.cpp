@@ -117,14 +117,18 @@ bool FieldLayout::shapeBeside(Piece &piece, bool &asksLine) const
 {
     const int end = piece.start + piece.length;
     int leadLength = piece.leadLength;
-    if (leadLength && isRegionalIndicator(codePointEndingAt(text_, piece.start))) {
+    // Where the piece starts inside a run of flag letters, a whole flag
+    // leads it (the run is cut only between two).
+    if (leadLength && insideFlags(text_, piece.start)) {
+        leadLength = 4;
+    } else if (leadLength && isRegionalIndicator(codePointEndingAt(text_, piece.start))) {
         constexpr int mostLetters = 64; // so far back, not looked at further
         const int letters = flagLettersBefore(text_, piece.start, mostLetters);
         if (letters == mostLetters)
             return false;
         leadLength = letters % 2 ? 2 : 4;
     }
-    if (piece.contextLength && isRegionalIndicator(codePointAt(text_, end)))
+    if (piece.contextLength && isRegionalIndicator(codePointAt(text_, end)) && !insideFlags(text_, end))
         return false;
     const auto beside = [&](int from, int length) -> std::shared_ptr<const ClusterShapes::Shape> {
         if (!length || text_[from] == u'\t') // a tab draws nothing

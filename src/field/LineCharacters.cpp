@@ -4,6 +4,7 @@
 #include "CharacterCount.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace lineCharacters {
 
@@ -41,6 +42,22 @@ int flagLettersBefore(QStringView text, int position, int most)
     for (int at = position; at >= 2 && letters < most && isRegionalIndicator(codePointEndingAt(text, at)); at -= 2)
         ++letters;
     return letters;
+}
+
+bool insideFlags(QStringView text, int position)
+{
+    return position >= 2 && position + 1 < text.size() && isRegionalIndicator(codePointAt(text, position))
+        && isRegionalIndicator(codePointEndingAt(text, position));
+}
+
+bool flagGlyphsMeet(QStringView text, int position)
+{
+    return insideFlags(text, position) && flagLettersBefore(text, position, std::numeric_limits<int>::max()) % 2 == 0;
+}
+
+bool betweenFlags(QStringView text, int position)
+{
+    return flagGlyphsMeet(text, position) && nextCharacter(text, position - 2) == position;
 }
 
 bool emojiEdge(QStringView text, int position, bool starts)
