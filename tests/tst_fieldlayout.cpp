@@ -4,8 +4,10 @@
 // a pixel. Typed in steps too, so that pieces are cut again as they change.
 // The reach of colour pictures, read from their font's metrics, against the
 // font's own measure of each.
+// Which code points are pictographs, against ICU.
 #include "ClusterShapes.h"
 #include "FieldLayout.h"
+#include "LineCharacters.h"
 #include "ShownText.h"
 #include "TForm.h"
 #include "TextKinds.h"
@@ -26,6 +28,7 @@ private slots:
     void pictureReach();
     void rightToLeftAfterMostTakenAway_data();
     void rightToLeftAfterMostTakenAway();
+    void pictographsAsIcuTellsThem();
 };
 
 namespace {
@@ -236,4 +239,15 @@ void TestFieldLayout::rightToLeftAfterMostTakenAway()
 }
 
 QTEST_MAIN(TestFieldLayout)
+// The field tells letters from pictographs without asking ICU where it can:
+// every code point is told as ICU's own property tells it.
+void TestFieldLayout::pictographsAsIcuTellsThem()
+{
+    QStringList wrong;
+    for (char32_t code = 0; code <= 0x10FFFF && wrong.size() < 5; ++code)
+        if (lineCharacters::isEmoji(code) != bool(u_hasBinaryProperty(UChar32(code), UCHAR_EXTENDED_PICTOGRAPHIC)))
+            wrong << QString::number(code, 16);
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(u' ')));
+}
+
 #include "tst_fieldlayout.moc"

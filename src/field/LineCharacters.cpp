@@ -18,6 +18,10 @@ QTextOption lineOption()
 
 bool isEmoji(char32_t code)
 {
+    // Below U+203C only © and ® are pictographs: letters and digits are told
+    // apart without opening ICU's emoji data, which start-up need not load.
+    if (code < 0x203C)
+        return code == 0x00A9 || code == 0x00AE;
     return u_hasBinaryProperty(UChar32(code), UCHAR_EXTENDED_PICTOGRAPHIC);
 }
 
