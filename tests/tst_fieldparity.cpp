@@ -520,6 +520,8 @@ bool drawsAs(TEdit &field, const QImage &expected)
 
 } // namespace
 
+Q_DECLARE_METATYPE(Action)
+
 class TestFieldParity : public QObject
 {
     Q_OBJECT
@@ -536,6 +538,8 @@ private slots:
     }
     void sameAsToolkitField_data();
     void sameAsToolkitField();
+    void sameAsToolkitFieldInSession_data();
+    void sameAsToolkitFieldInSession();
     void drawsAsToolkitField_data();
     void drawsAsToolkitField();
     void showsCursorMovedWhileHidden_data();
@@ -575,6 +579,33 @@ void TestFieldParity::sameAsToolkitField()
     // A difference that did not show again is reported as it first showed.
     report += shortestDiffers.isEmpty() ? "\n  (not seen again; first seen as:)" + differs : shortestDiffers;
     QFAIL(qPrintable(report));
+}
+
+// Sessions that once differed, as their seeds shrank them.
+void TestFieldParity::sameAsToolkitFieldInSession_data()
+{
+    QTest::addColumn<QList<Action>>("actions");
+    const auto action = [](Gesture gesture, const QString &text, int x = 0, int toX = 0) {
+        Action made;
+        made.gesture = gesture;
+        made.text = text;
+        made.x = x;
+        made.toX = toX;
+        return made;
+    };
+    // A Cyrillic word typed before letters with marks: the toolkit answers a
+    // point over the first of them with the end of the Latin item it starts,
+    // not of the Cyrillic one before it.
+    QTest::newRow("a point over a letter with marks after a Cyrillic word")
+        << QList<Action>{action(Gesture::Long, textOfKind("marks", 1158)), action(Gesture::Drag, {}, 80, 381),
+                         action(Gesture::Click, {}, 3), action(Gesture::Type, QStringLiteral("ёж "))};
+}
+
+void TestFieldParity::sameAsToolkitFieldInSession()
+{
+    QFETCH(QList<Action>, actions);
+    const QString differs = difference(actions);
+    QVERIFY2(differs.isEmpty(), qPrintable(differs));
 }
 
 void TestFieldParity::drawsAsToolkitField_data()

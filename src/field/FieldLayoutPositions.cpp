@@ -188,7 +188,7 @@ int FieldLayout::xToCursorOnLine(int piece, const Piece &at, qreal x, QTextLine:
         for (int next = layout.nextCursorPosition(at.lead); next < at.lead + length && reached(next);
              next = layout.nextCursorPosition(next))
             under = next - at.lead;
-        return lineStart(piece) + itemAround(text_, at.start + under).second - at.start;
+        return lineStart(piece) + itemOfCharacter(text_, at.start + under).second - at.start;
     }
     const bool afterPreedit = !preedit_.isEmpty() && piece == preeditPiece() + 1;
     if (position >= length && position <= laidOut) {

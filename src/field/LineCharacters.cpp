@@ -186,11 +186,13 @@ QChar::Script firstScript(QStringView text)
     return QChar::Script_Common;
 }
 
-std::pair<int, int> itemAround(QStringView text, int position)
+namespace {
+
+// The item of `script` that holds `position`.
+std::pair<int, int> itemOfScript(QStringView text, int position, QChar::Script script)
 {
     constexpr int itemUnits = 4096;
     const int length = int(text.size());
-    const QChar::Script script = runScript(text, position);
     const auto ownScript = [&](char32_t code) {
         const QChar::Script of = QChar::script(code);
         return (joinsAnyScript(of) || of == script) && !isRightToLeft(code) && code != u'\t';
@@ -208,6 +210,21 @@ std::pair<int, int> itemAround(QStringView text, int position)
         end = afterCodePoint(text, end);
     const int cut = start + (position - start) / itemUnits * itemUnits;
     return {cut, std::min(end, cut + itemUnits)};
+}
+
+} // namespace
+
+std::pair<int, int> itemAround(QStringView text, int position)
+{
+    return itemOfScript(text, position, runScript(text, position));
+}
+
+std::pair<int, int> itemOfCharacter(QStringView text, int position)
+{
+    const char32_t code = codePointAt(text, position);
+    const QChar::Script own = QChar::script(code);
+    const bool hasOwn = !joinsAnyScript(own) && !isRightToLeft(code);
+    return itemOfScript(text, position, hasOwn ? own : runScript(text, position));
 }
 
 } // namespace lineCharacters

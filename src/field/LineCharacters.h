@@ -129,4 +129,8 @@ QChar::Script firstScript(QStringView text);
 // tab, cut every 4096 units from where the run starts.
 std::pair<int, int> itemAround(QStringView text, int position);
 
+// The same for the character that starts at `position`: a letter of another
+// script than the characters before it starts an item of its own.
+std::pair<int, int> itemOfCharacter(QStringView text, int position);
+
 } // namespace lineCharacters
