@@ -29,7 +29,8 @@ std::vector<FieldLayout::Piece> FieldLayout::cut(int from, int to) const
 }
 
 // The first place after a word at least pieceUnits on; where no word ends
-// within the next pieceUnits, the first place between characters. A long
+// within the next pieceUnits, the first place between characters; in a run
+// of emoji, the first place between them emojiPieceUnits on. A long
 // run against the line ends the piece before it and the piece it ends.
 int FieldLayout::pieceEnd(int start, int to, bool emojiCut) const
 {
@@ -46,15 +47,17 @@ int FieldLayout::pieceEnd(int start, int to, bool emojiCut) const
     }
     bool afterEmoji = partOfEmoji(text_, start);
     bool flagCuts = true;
+    bool amidEmoji = emojiCut; // all the piece holds so far, and what follows, are emoji
     for (; end < to && text_[end] != u'\t'; ++end) {
         if (emojiCut) { // where a long run of emoji starts or ends, to be drawn from kept shapes
             const bool emoji = partOfEmoji(text_, end);
             const bool edge = emoji != afterEmoji && emojiEdge(text_, end, emoji);
+            amidEmoji = amidEmoji && afterEmoji && emoji;
             afterEmoji = emoji;
             if (edge)
                 break;
         }
-        if (end < start + pieceUnits)
+        if (end < start + (amidEmoji ? emojiPieceUnits : pieceUnits))
             continue;
         // A pair of brackets takes its direction from all it holds.
         if (bidiCut_ && brackets_.parts(end))
@@ -66,7 +69,7 @@ int FieldLayout::pieceEnd(int start, int to, bool emojiCut) const
         }
         if (bidiCut_ && QChar::direction(codePointAt(text_, end)) != QChar::DirL)
             continue;
-        if (endsWord(text_, end))
+        if (endsWord(text_, end) || (amidEmoji && breaksCharacters(text_, end)))
             break;
         // Else between two characters that nothing shapes together:
         // the window font forms no ligature, a mark is placed on its

@@ -24,6 +24,11 @@ inline constexpr qreal subpixels = 64;
 // many enough that the longest text has some hundreds of pieces.
 inline constexpr int pieceUnits = 64;
 
+// About this many units to a piece of a run of emoji: a few, as the first
+// time each is shaped and drawn, its picture is decoded (a fraction of a
+// millisecond each time), so that shaping what shows shapes little more.
+inline constexpr int emojiPieceUnits = 16;
+
 // A run against the line's direction at least this long is pieces of its own.
 inline constexpr int longRunUnits = 256;
 
