@@ -1,5 +1,6 @@
 // The main window on the offscreen platform: its start state, its tab order, the
-// count as the text changes, and how the program ends.
+// count as the text changes, the label's size as the toolkit measures it, and
+// how the program ends.
 #include "ProgramSession.h"
 #include "Unit2.h"
 #include "Unit3.h"
@@ -86,6 +87,8 @@ private slots:
     void focusShowsFromTheFirstShowing_data();
     void focusShowsFromTheFirstShowing();
     void labelGrowsToTheRight();
+    void labelSizedAsTheToolkitSizesIt_data();
+    void labelSizedAsTheToolkitSizesIt();
     void enterAndEscapeTriggerNoButton_data();
     void enterAndEscapeTriggerNoButton();
     void keysPressTheFocusedButton_data();
@@ -254,6 +257,55 @@ void TestFormGeneral::labelGrowsToTheRight()
     QCOMPARE(label->pos(), before.topLeft());
     QVERIFY(label->width() > before.width());
     QVERIFY(label->contentsRect().width() >= label->fontMetrics().horizontalAdvance(label->text()));
+}
+
+void TestFormGeneral::labelSizedAsTheToolkitSizesIt_data()
+{
+    QTest::addColumn<QFont>("font");
+    QTest::addColumn<QString>("head");
+    const QFont window = TForm::defaultFont();
+    QFont larger = window;
+    larger.setPixelSize(17);
+    QFont serif(QStringLiteral("DejaVu Serif"));
+    serif.setPointSizeF(10.5);
+    QTest::newRow("the length text") << window << QStringLiteral("Длина строки=");
+    QTest::newRow("a head that kerns with digits") << window << QStringLiteral("TV T");
+    QTest::newRow("a larger font") << larger << QStringLiteral("Длина строки=");
+    QTest::newRow("another face, a fractional size") << serif << QStringLiteral("Строка: Г");
+    QTest::newRow("a number alone") << window << QString();
+}
+
+// Every pair of digits, at every place, and long numbers: the label that
+// sizes itself takes the size a plain label of the toolkit takes.
+void TestFormGeneral::labelSizedAsTheToolkitSizesIt()
+{
+    QFETCH(QFont, font);
+    QFETCH(QString, head);
+    QWidget window;
+    window.setFont(font);
+    TLabel ours(&window, true);
+    QLabel plain(&window);
+    plain.setAlignment(ours.alignment());
+    QStringList wrong;
+    const auto compare = [&](const QString &number) {
+        ours.SetCaption((head + number).toStdU16String());
+        plain.setText(head + number);
+        plain.adjustSize();
+        if (ours.size() != plain.size() && wrong.size() < 5)
+            wrong << QStringLiteral("%1: %2x%3, not %4x%5")
+                         .arg(head + number)
+                         .arg(ours.width())
+                         .arg(ours.height())
+                         .arg(plain.width())
+                         .arg(plain.height());
+    };
+    for (int count = 0; count < 2000; ++count)
+        compare(QString::number(count));
+    for (qint64 count = 2000; count < 100000000; count = count * 7 / 5 + 13)
+        compare(QString::number(count));
+    compare(QStringLiteral("11111111111111111111"));
+    compare(QStringLiteral("0") + head);
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QLatin1String("; "))));
 }
 
 void TestFormGeneral::enterAndEscapeTriggerNoButton_data()

@@ -2,6 +2,10 @@
 #include "TLabel.h"
 
 #include "LengthAnnouncer.h"
+#include "NumberCaptionWidth.h"
+
+#include <QEvent>
+#include <QtMath>
 
 TLabel::TLabel(QWidget *parent, bool autoSize)
     : QLabel(parent), autoSize_(autoSize)
@@ -9,6 +13,8 @@ TLabel::TLabel(QWidget *parent, bool autoSize)
     setTextFormat(Qt::PlainText);
     setAlignment(Qt::AlignLeading | Qt::AlignLeft | Qt::AlignTop);
 }
+
+TLabel::~TLabel() = default;
 
 // A caption that changes while its window is shown (the result label, as the
 // user types) is told to screen readers once the changes pause; what a window
@@ -22,4 +28,41 @@ void TLabel::SetCaption(const String &caption)
         announcer_->restart();
     if (autoSize_)
         adjustSize();
+}
+
+QSize TLabel::sizeHint() const
+{
+    if (!autoSize_ || wordWrap())
+        return QLabel::sizeHint();
+    return numberCaptionSize();
+}
+
+// The toolkit's measure of a one-line caption is its line's width rounded up,
+// and the label's margins: where only the number changed, the line's new
+// width stands for the old one in the size the toolkit gave.
+QSize TLabel::numberCaptionSize() const
+{
+    if (!numberWidth_)
+        numberWidth_ = std::make_unique<NumberCaptionWidth>(font());
+    const QString caption = text();
+    const std::optional<qreal> lineWidth = numberWidth_->of(caption);
+    if (!lineWidth)
+        return QLabel::sizeHint();
+    const QStringView head = QStringView(caption).first(caption.size() - numberWidth_->digitsOf(caption));
+    if (measured_.size.isEmpty() || head != measured_.head) {
+        measured_ = {head.toString(), QLabel::sizeHint(), *lineWidth};
+        return measured_.size;
+    }
+    const int grown = qCeil(*lineWidth) - qCeil(measured_.lineWidth);
+    return {measured_.size.width() + grown, measured_.size.height()};
+}
+
+// What the label measured holds only for the font and style it was measured with.
+void TLabel::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
+        numberWidth_.reset();
+        measured_ = {};
+    }
+    QLabel::changeEvent(event);
 }
