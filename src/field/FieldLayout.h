@@ -248,6 +248,7 @@ private:
     void place();
     std::vector<Piece> cut(int from, int to) const;
     int pieceEnd(int start, int to, bool emojiCut) const;
+    int pairedFrom(int runStart) const;
     bool cutsBefore(int position, bool reversed) const;
     bool pieceRightToLeft(const Piece &piece) const { return rightToLeft_ != piece.reversed; }
     void orderPieces();

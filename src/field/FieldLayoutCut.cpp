@@ -46,9 +46,17 @@ int FieldLayout::pieceEnd(int start, int to, bool emojiCut) const
         end = tab < 0 ? reach : end + int(tab);
     }
     bool afterEmoji = partOfEmoji(text_, start);
-    bool flagCuts = true;
     bool amidEmoji = emojiCut; // all the piece holds so far, and what follows, are emoji
+    // Where a run of flags may be cut: from where its glyphs and the
+    // toolkit's cursor steps pair its letters alike, every two letters on;
+    // a piece that starts inside the run starts at such a place.
+    int flagsFrom = !emojiCut                ? -1
+                    : insideFlags(text_, start) ? start
+                    : startsFlags(text_, start) ? pairedFrom(start)
+                                                : -1;
     for (; end < to && text_[end] != u'\t'; ++end) {
+        if (emojiCut && startsFlags(text_, end))
+            flagsFrom = pairedFrom(end);
         if (emojiCut) { // where a long run of emoji starts or ends, to be drawn from kept shapes
             const bool emoji = partOfEmoji(text_, end);
             const bool edge = emoji != afterEmoji && emojiEdge(text_, end, emoji);
@@ -69,7 +77,8 @@ int FieldLayout::pieceEnd(int start, int to, bool emojiCut) const
         }
         if (bidiCut_ && QChar::direction(codePointAt(text_, end)) != QChar::DirL)
             continue;
-        if (endsWord(text_, end) || (amidEmoji && breaksCharacters(text_, end)))
+        const bool flagsMeet = flagsFrom >= 0 && insideFlags(text_, end) && (end - flagsFrom) % 4 == 0;
+        if (endsWord(text_, end) || (amidEmoji && (breaksCharacters(text_, end) || flagsMeet)))
             break;
         // Else between two characters that nothing shapes together:
         // the window font forms no ligature, a mark is placed on its
@@ -78,14 +87,19 @@ int FieldLayout::pieceEnd(int start, int to, bool emojiCut) const
         // run's letters otherwise, no place in it will do.
         if (betweenCharacters < 0 && breaksCharacters(text_, end))
             betweenCharacters = end;
-        else if (betweenCharacters < 0 && emojiCut && flagCuts && flagGlyphsMeet(text_, end)) {
-            flagCuts = betweenFlags(text_, end);
-            betweenCharacters = flagCuts ? end : -1;
-        }
+        else if (betweenCharacters < 0 && flagsMeet)
+            betweenCharacters = end;
         if (betweenCharacters >= 0 && end >= start + 2 * pieceUnits)
             return betweenCharacters;
     }
     return end;
+}
+
+// The start of a run of flags, where the toolkit's cursor steps pair its
+// letters as its glyphs do; else none (-1).
+int FieldLayout::pairedFrom(int runStart) const
+{
+    return nextCharacter(text_, runStart) == runStart + 4 ? runStart : -1;
 }
 
 // A line that runs right to left is cut before a letter that does, after a

@@ -35,8 +35,15 @@ bool FieldLayout::findEmoji(const Piece &piece, std::vector<ShapedCharacter> &ch
                             std::vector<int> &starts) const
 {
     const int end = piece.start + piece.length;
-    // The toolkit's cursor steps, which a piece's ends always are.
-    const QList<int> steps = characterBoundaries(text_, piece.start, end);
+    // The toolkit's cursor steps, which a piece's ends always are: inside
+    // a run of flags, found from the piece's start as from the run's.
+    const QList<int> steps = [&] {
+        const int known = insideFlags(text_, piece.start) ? piece.start : 0;
+        QList<int> found = characterBoundaries(QStringView(text_).sliced(known), piece.start - known, end - known);
+        for (int &step : found)
+            step += known;
+        return found;
+    }();
     auto step = steps.begin();
     for (int at = piece.start; at < end;) {
         // Nothing but an emoji is shaped alone to find out whether it is drawn in colour.

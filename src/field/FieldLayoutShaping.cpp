@@ -80,10 +80,16 @@ void FieldLayout::describe(Piece &piece) const
     // stands far from the piece. Before the run, the character after the
     // piece answers a point over its end as the line's next item does.
     const auto inRun = [this](int position) { return bidiCut_ && levels_.runFrom(position).start <= position; };
+    // Inside a run of flags, cut only between two, a whole flag stands on
+    // either side, found without looking back to the run's start.
+    const auto before = [this](int at) { return insideFlags(text_, at) ? at - 4 : previousCharacter(raw_, at); };
+    const auto after = [this](int at) {
+        return insideFlags(text_, at) ? at + (insideFlags(text_, at + 2) ? 4 : 2) : nextCharacter(raw_, at);
+    };
     piece.leadLength = !whole_ && piece.start > 0 && !piece.reversed && !inRun(piece.start - 1)
-                           ? piece.start - previousCharacter(raw_, piece.start)
+                           ? piece.start - before(piece.start)
                            : 0;
-    piece.contextLength = !whole_ && end < text_.size() && (!piece.reversed || inRun(end)) ? nextCharacter(raw_, end) - end : 0;
+    piece.contextLength = !whole_ && end < text_.size() && (!piece.reversed || inRun(end)) ? after(end) - end : 0;
     placePrefix(piece);
     piece.ownScript = firstScript(
         QStringView(text_).sliced(piece.start - piece.leadLength, piece.leadLength + piece.length + piece.contextLength));

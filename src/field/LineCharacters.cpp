@@ -54,14 +54,16 @@ bool insideFlags(QStringView text, int position)
         && isRegionalIndicator(codePointEndingAt(text, position));
 }
 
-bool flagGlyphsMeet(QStringView text, int position)
+bool startsFlags(QStringView text, int position)
 {
-    return insideFlags(text, position) && flagLettersBefore(text, position, std::numeric_limits<int>::max()) % 2 == 0;
+    return position + 1 < text.size() && isRegionalIndicator(codePointAt(text, position))
+        && (position < 2 || !isRegionalIndicator(codePointEndingAt(text, position)));
 }
 
 bool betweenFlags(QStringView text, int position)
 {
-    return flagGlyphsMeet(text, position) && nextCharacter(text, position - 2) == position;
+    return insideFlags(text, position) && flagLettersBefore(text, position, std::numeric_limits<int>::max()) % 2 == 0
+        && nextCharacter(text, position - 2) == position;
 }
 
 bool emojiEdge(QStringView text, int position, bool starts)

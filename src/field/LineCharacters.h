@@ -63,13 +63,13 @@ int flagLettersBefore(QStringView text, int position, int most);
 // True where `position` falls inside a run of flag letters, one before it and one after.
 bool insideFlags(QStringView text, int position);
 
-// True where two glyphs of a run of flag letters meet at `position`: the
-// font pairs the letters from the run's first.
-bool flagGlyphsMeet(QStringView text, int position);
+// True where a run of flag letters starts at `position`.
+bool startsFlags(QStringView text, int position);
 
 // True where a run of flag letters may be cut at `position`, nothing shaped
-// across it: where two of its glyphs meet at a step of the toolkit's cursor,
-// which after a sequence of joined emoji pairs the letters one on.
+// across it: where two of its glyphs meet (the font pairs the letters from
+// the run's first) at a step of the toolkit's cursor (which after a sequence
+// of joined emoji pairs them one on). Found from the run's start.
 bool betweenFlags(QStringView text, int position);
 
 // A unit of an emoji, told from its code point's block: its pictograph, a
