@@ -1,6 +1,8 @@
 // Characters shaped alone and kept, so that a colour emoji's picture is decoded once per font.
 #include "ClusterShapes.h"
 
+#include "LineCharacters.h"
+
 #include <QRawFont>
 #include <QTextLayout>
 
@@ -34,14 +36,11 @@ std::shared_ptr<const ClusterShapes::Shape> ClusterShapes::of(QStringView charac
     if (shapes_.size() >= maximumShapes)
         shapes_.clear();
 
-    QTextLayout layout(key, font_);
-    layout.setTextOption(option_);
-    layout.beginLayout();
-    const QTextLine line = layout.createLine();
-    layout.endLayout();
+    const int length = int(key.size());
+    QTextLayout layout;
+    const QTextLine line = layOut(layout, key);
 
     auto shape = std::make_shared<Shape>();
-    const int length = int(key.size());
     shape->length = length;
     shape->advance = line.cursorToX(length);
     shape->ascent = line.ascent();
@@ -49,7 +48,7 @@ std::shared_ptr<const ClusterShapes::Shape> ClusterShapes::of(QStringView charac
     bool inside = false; // a cursor position within it
     for (int position = 1; position < length; ++position)
         inside |= layout.isValidCursorPosition(position);
-    shape->glyphs = layout.glyphRuns();
+    shape->glyphs = layout.glyphRuns(0, length);
     for (QGlyphRun &run : shape->glyphs) {
         QList<QPointF> positions = run.positions();
         for (QPointF &position : positions)
@@ -66,6 +65,33 @@ std::shared_ptr<const ClusterShapes::Shape> ClusterShapes::of(QStringView charac
         shape->ink = pictureInk(shape->glyphs.front());
     shapes_.insert(key, shape);
     return shape;
+}
+
+// A line that ends on a glyph measures how far the glyph reaches past its
+// advance, which for a colour picture decodes it once more. An emoji is laid
+// out with a space after it, which the line measures instead: where none of
+// the emoji's glyphs is of the space's font, nothing of them is shaped with
+// the space, and they stand as they stand alone.
+QTextLine ClusterShapes::layOut(QTextLayout &layout, const QString &character) const
+{
+    const auto lineOf = [&](const QString &text) {
+        layout.setText(text);
+        layout.setFont(font_);
+        layout.setTextOption(option_);
+        layout.beginLayout();
+        const QTextLine line = layout.createLine();
+        layout.endLayout();
+        return line;
+    };
+    if (!lineCharacters::mayBeColour(codePointAt(character, 0)))
+        return lineOf(character);
+    const QTextLine line = lineOf(character + u' ');
+    const QList<QGlyphRun> space = layout.glyphRuns(int(character.size()), 1);
+    const QList<QGlyphRun> own = layout.glyphRuns(0, int(character.size()));
+    const bool apart = space.size() == 1 && std::none_of(own.cbegin(), own.cend(), [&](const QGlyphRun &run) {
+        return run.rawFont() == space.front().rawFont();
+    });
+    return apart ? line : lineOf(character);
 }
 
 // A font of colour bitmaps: its pictures are PNG images (tables CBLC and

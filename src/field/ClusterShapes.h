@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 #include <QStringView>
+#include <QTextLayout>
 #include <QTextOption>
 
 #include "ColourBitmapMetrics.h"
@@ -53,6 +54,7 @@ public:
     std::shared_ptr<const Shape> known(QStringView character) const;
 
 private:
+    QTextLine layOut(QTextLayout &layout, const QString &character) const;
     bool drawsInColour(const QRawFont &font) const;
     std::optional<TextInk::Extent> pictureInk(const QGlyphRun &run) const;
 

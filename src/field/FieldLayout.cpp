@@ -299,13 +299,24 @@ void FieldLayout::retire(std::vector<Piece>::iterator from, std::vector<Piece>::
     retired_.insert(retired_.end(), std::make_move_iterator(from), std::make_move_iterator(to));
 }
 
+// New text long enough, or with emoji enough, to be shaped only where it shows.
+bool FieldLayout::shapedLater(int newFrom, int newTo) const
+{
+    if (newTo - newFrom > lazyUnits)
+        return true;
+    int emoji = 0;
+    for (int at = newFrom; at < newTo && emoji <= lazyEmojiUnits; ++at)
+        emoji += partOfEmoji(text_, at);
+    return emoji > lazyEmojiUnits;
+}
+
 // Pieces cut anew, shaped at once but for those that hold only a long run of
 // new text: the text that was there before keeps where it showed. The piece
 // that holds the pre-edit text is always shaped, since the input method asks
 // where it is.
 void FieldLayout::layOutNowOrLater(int from, int to, int newFrom, int newTo)
 {
-    const bool lazy = !whole_ && newTo - newFrom > lazyUnits;
+    const bool lazy = !whole_ && shapedLater(newFrom, newTo);
     const int preedit = preedit_.isEmpty() ? -1 : preeditPiece();
     for (int index = from; index < to; ++index) {
         const Piece &piece = pieces_[index];

@@ -225,6 +225,7 @@ private:
     bool splitsCharacter(int piece, int position) const;
     void leaveForLater(int piece);
     static void forgetShapes(Piece &piece);
+    bool shapedLater(int newFrom, int newTo) const;
     void layOutNowOrLater(int from, int to, int newFrom, int newTo);
     void layOutTab(Piece &piece);
     void matchScripts(int nowFrom = 0, int nowTo = std::numeric_limits<int>::max());

@@ -35,6 +35,10 @@ inline constexpr int longRunUnits = 256;
 // A change longer than this is shaped only where it shows, the rest later.
 inline constexpr int lazyUnits = 512;
 
+// So is a change that holds more units of emoji than this: the first time
+// each is shaped and drawn, its picture is decoded.
+inline constexpr int lazyEmojiUnits = 64;
+
 // A run of emoji at least this long is a piece, or pieces, of its own.
 inline constexpr int emojiRunUnits = 16;
 
