@@ -148,6 +148,23 @@ void TestFieldLayout::sameAsWholeLine_data()
     QTest::newRow("a long run, a space with a mark, a Latin word") << afterLongRun(QStringLiteral("\u0301Hello "));
     QTest::newRow("a long run, a flag, a Latin word") << afterLongRun(QStringLiteral("🇷🇺Hello "));
     QTest::newRow("a long run, a Latin letter with a mark") << afterLongRun(QStringLiteral("e\u0301Hello "));
+    // A letter of Hebrew among emoji, with no other letter of either
+    // direction: the line, which runs its way, cut between emoji that stand
+    // at its level; the same after a Latin letter, which turns the line.
+    const int facesAt = wholeCharacterStart(emoji, 16000);
+    const QString faces = emoji.sliced(facesAt, wholeCharacterStart(emoji, facesAt + 1200) - facesAt);
+    QTest::newRow("Hebrew among emoji, first") << QStringLiteral("\u05D0") + faces;
+    QTest::newRow("Hebrew among emoji, in the middle")
+        << QString(faces).insert(wholeCharacterStart(faces, 600), QStringLiteral("\u05D0"));
+    QTest::newRow("Hebrew among emoji, a Latin letter first")
+        << QStringLiteral("x") + QString(faces).insert(wholeCharacterStart(faces, 600), QStringLiteral("\u05D0"));
+    const int numbersAt = wholeCharacterStart(faces, 500);
+    QTest::newRow("Hebrew among emoji, keycaps and numbers")
+        << QStringLiteral("\u05D0") + faces.first(numbersAt) + QStringLiteral("1\uFE0F\u20E3 42 ") + faces.sliced(numbersAt);
+    // Further on, emoji of a script the toolkit does not know, then
+    // Latin letters in squares, which run left to right.
+    QTest::newRow("Hebrew among emoji, squared letters")
+        << QStringLiteral("\u05D0") + emoji.sliced(facesAt, wholeCharacterStart(emoji, facesAt + 1500) - facesAt);
 }
 
 void TestFieldLayout::sameAsWholeLine()

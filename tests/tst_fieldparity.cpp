@@ -710,6 +710,14 @@ void TestFieldParity::drawsAsToolkitField_data()
     const QString latinRuns = (QStringLiteral("שלום, ") + QStringLiteral("Hello (world) 42, ").repeated(20)).repeated(4);
     QTest::newRow("Latin runs in right to left, in the middle") << latinRuns << 0 << 0 << 700 << true;
     QTest::newRow("Latin runs in right to left, selected across runs") << latinRuns << 300 << 500 << 740 << true;
+    // A letter of Hebrew among emoji, the line running its way, with no
+    // other letter: cut between emoji, each piece led by the letter's script.
+    const int facesAt = wholeCharacterStart(emoji, 16000);
+    const QString hebrewAmongEmoji = QStringLiteral("\u05D0")
+                                     + emoji.sliced(facesAt, wholeCharacterStart(emoji, facesAt + 1500) - facesAt);
+    QTest::newRow("Hebrew among emoji, at the end") << hebrewAmongEmoji << 0 << 0 << -1 << true;
+    QTest::newRow("Hebrew among emoji, in the middle")
+        << hebrewAmongEmoji << 0 << 0 << wholeCharacterStart(hebrewAmongEmoji, 700) << true;
     // Long enough that the field shapes at once only what shows, the rest
     // while it is idle: drawn first as it shows, and drawn again once all is
     // shaped, the view must stand where the toolkit's does. Drawn in a window

@@ -17,6 +17,10 @@
 #include <QRandomGenerator>
 #include <QTest>
 
+#include <unicode/uchar.h>
+
+#include <vector>
+
 namespace {
 
 // The length of each text: long enough that work over the whole line stands
@@ -185,12 +189,43 @@ qint64 changed(const QString &before, const QString &after)
     return (before.size() - prefix - suffix) + (after.size() - prefix - suffix);
 }
 
+// Where, in a line that runs right to left, an emoji starts that nothing
+// joins to the character before it, and that stands at the line's level: not
+// between two characters that run left to right with nothing between them
+// but characters of no direction, and with no number after it before a letter.
+std::vector<bool> emojiAtLineLevel(const QString &text)
+{
+    const int length = int(text.size());
+    const auto direction = [&](int at) {
+        const QChar::Direction of = QChar::direction(codePointAt(text, at));
+        if (text[at].isLowSurrogate())
+            return 0;
+        if (of == QChar::DirL)
+            return 1;
+        return of == QChar::DirR || of == QChar::DirAL ? -1 : of == QChar::DirEN || of == QChar::DirAN ? 2 : 0;
+    };
+    std::vector<int> after(length + 1, -1); // the next strong character's direction, a number as 2
+    for (int at = length - 1; at >= 0; --at)
+        after[at] = direction(at) ? direction(at) : after[at + 1];
+    std::vector<bool> places(length, false);
+    for (int at = 1, before = direction(0) == 1 ? 1 : -1; at < length; ++at) {
+        const bool emoji = !text[at].isLowSurrogate() && text[at - 1] != QChar(0x200D)
+                           && u_hasBinaryProperty(UChar32(codePointAt(text, at)), UCHAR_EXTENDED_PICTOGRAPHIC);
+        places[at] = emoji && !(before == 1 && after[at] == 1) && after[at] != 2 && direction(at) == 0;
+        before = direction(at) == 1 ? 1 : direction(at) ? -1 : before;
+    }
+    return places;
+}
+
 // Known limits, not judged here: beside text that runs right to left, the
 // field lays out as one piece a stretch where no piece may start: with no
 // letter of the line's own direction, nor a space before a letter of the
-// other, where a long run against the line is cut apart (a letter of Hebrew
-// among emoji); and it lays out whole a line with tabs there. Its work is
-// then bounded by that text, not by what shows.
+// other, where a long run against the line is cut apart; where the line runs
+// left to right, nor between emoji (a letter of Hebrew among emoji after a
+// Latin letter); where it runs right to left, between emoji that stand
+// between two characters that run left to right (flags' letters among them),
+// or before a number; and it lays out whole a line with tabs there. Its work
+// is then bounded by that text, not by what shows.
 bool knownLimit(const QString &text)
 {
     constexpr int far = 1024;
@@ -214,9 +249,10 @@ bool knownLimit(const QString &text)
         return false;
     if (text.contains(u'\t'))
         return true;
+    const std::vector<bool> betweenEmoji = line < 0 ? emojiAtLineLevel(text) : std::vector<bool>(text.size());
     int lastStart = -1;
     for (int at = 0; at < text.size(); ++at) {
-        if (strong(at) == line || (strong(at) == -line && at > 0 && text[at - 1] == u' '))
+        if (strong(at) == line || (strong(at) == -line && at > 0 && text[at - 1] == u' ') || betweenEmoji[at])
             lastStart = at;
         else if (at - lastStart > far)
             return true;

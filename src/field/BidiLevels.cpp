@@ -11,6 +11,26 @@
 #include <memory>
 #include <new>
 
+namespace {
+
+// The class the toolkit's line gives a character, from its own tables: where
+// they are of an older Unicode than ICU's, a character they do not hold
+// runs left to right there (an emoji newer than they are), so the levels
+// come out as the toolkit's. Its isolates are numbered otherwise.
+UCharDirection U_CALLCONV toolkitClass(const void *, UChar32 code)
+{
+    static_assert(int(QChar::DirAL) == U_RIGHT_TO_LEFT_ARABIC && int(QChar::DirBN) == U_BOUNDARY_NEUTRAL);
+    switch (QChar::direction(char32_t(code))) {
+    case QChar::DirLRI: return U_LEFT_TO_RIGHT_ISOLATE;
+    case QChar::DirRLI: return U_RIGHT_TO_LEFT_ISOLATE;
+    case QChar::DirFSI: return U_FIRST_STRONG_ISOLATE;
+    case QChar::DirPDI: return U_POP_DIRECTIONAL_ISOLATE;
+    default: return UCharDirection(QChar::direction(char32_t(code)));
+    }
+}
+
+} // namespace
+
 BidiLevels::BidiLevels(QStringView text, bool rightToLeft, const BracketPairs &brackets, int longRun)
     : base_(rightToLeft ? 1 : 0)
 {
@@ -19,6 +39,7 @@ BidiLevels::BidiLevels(QStringView text, bool rightToLeft, const BracketPairs &b
         return;
     UErrorCode status = U_ZERO_ERROR;
     const std::unique_ptr<UBiDi, void (*)(UBiDi *)> bidi(ubidi_openSized(length, 0, &status), ubidi_close);
+    ubidi_setClassCallback(bidi.get(), toolkitClass, nullptr, nullptr, nullptr, &status);
     ubidi_setPara(bidi.get(), reinterpret_cast<const UChar *>(text.utf16()), length, base_, nullptr, &status);
     const UBiDiLevel *levels = U_SUCCESS(status) ? ubidi_getLevels(bidi.get(), &status) : nullptr;
     if (U_FAILURE(status) || !levels)

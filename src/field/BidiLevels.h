@@ -10,7 +10,7 @@
 
 // The level the bidirectional algorithm gives each unit of a line of one
 // direction, with no embeddings or isolates, found in one pass over all of
-// it: where the line may be cut into pieces beside text that runs against
+// it from the classes the toolkit gives its characters: where the line may be cut into pieces beside text that runs against
 // it, and which of its runs that do are long enough to be cut apart, their
 // pieces following each other the other way.
 class BidiLevels

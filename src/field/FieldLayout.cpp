@@ -126,7 +126,8 @@ void FieldLayout::takeText(const QString &text, int from, int oldEnd, int newEnd
     levels_ = units_.rightToLeft > 0 && units_.whole == 0 ? BidiLevels(text_, lineRightToLeft, brackets_, longRunUnits)
                                                           : BidiLevels();
     const bool cutsAnew = bidiCut_ != (units_.rightToLeft > 0) || rightToLeft_ != lineRightToLeft
-                          || !runsKept(runsBefore, levels_.runs(), from, oldEnd, newEnd);
+                          || !runsKept(runsBefore, levels_.runs(), from, oldEnd, newEnd)
+                          || !cutsKept(from, oldEnd, newEnd);
     // A long change cut anew waits to be shaped where it does not show.
     if (whole_ || wantsWhole() || !preedit_.isEmpty() || (cutsAnew && newEnd - from > lazyUnits))
         layOutAll(from, newEnd);
@@ -134,6 +135,26 @@ void FieldLayout::takeText(const QString &text, int from, int oldEnd, int newEnd
         cutAgain(from, oldEnd, newEnd);
     else
         relayOut(from, oldEnd, newLength - oldLength);
+}
+
+// True where every place the line was cut away from the change still stands
+// at the levels a cut there needs: between two pieces of the line's level,
+// but for a tab's, both sides at it. A letter typed far from a cut between two emoji may
+// turn the level of all the characters of no direction about it.
+bool FieldLayout::cutsKept(int from, int oldEnd, int newEnd) const
+{
+    if (whole_ || levels_.empty() || !bidiCut_)
+        return true;
+    for (std::size_t index = 1; index < pieces_.size(); ++index) {
+        const Piece &before = pieces_[index - 1], &after = pieces_[index];
+        // A tab's own rules cut the line about it.
+        if (before.reversed || after.reversed || before.tab || after.tab || (after.start >= from && after.start <= oldEnd))
+            continue;
+        const int at = after.start > oldEnd ? after.start + newEnd - oldEnd : after.start;
+        if (!levels_.atBase(at - 1) || !levels_.atBase(at))
+            return false;
+    }
+    return true;
 }
 
 void FieldLayout::relayOut(int from, int oldEnd, int delta)

@@ -34,7 +34,10 @@ class QPalette;
 // piece that starts with a letter running left to right, so that the
 // direction of every run and every neutral is found as in the whole line; in
 // a line that runs right to left, the other way about, and the pieces follow
-// each other from the right. Beside right-to-left text, no piece ends
+// each other from the right; there a stretch with no such letter (a letter of
+// Hebrew among emoji) is cut between two characters that stand at the
+// line's level, each piece then led by a letter of the script the line's run
+// takes there, and cut anew where an edit far off turns those levels. Beside right-to-left text, no piece ends
 // between two brackets that pair, and a tab ends a piece only before a
 // letter that runs the line's way; its stops are counted from where the line
 // starts, the right end where it runs right to left. A long run against the
@@ -243,6 +246,7 @@ private:
     void layOutAll(int newFrom = 0, int newTo = 0); // new text there may wait to be shaped
     void takeText(const QString &text, int from, int oldEnd, int newEnd);
     void cutAgain(int from, int oldEnd, int newEnd);
+    bool cutsKept(int from, int oldEnd, int newEnd) const;
     static qreal stoodAt(const std::vector<Piece> &pieces, int position, bool asEnd, bool rightToLeft);
     void retire(std::vector<Piece>::iterator from, std::vector<Piece>::iterator to);
     void relayOut(int from, int oldEnd, int delta);
@@ -251,6 +255,7 @@ private:
     int pieceEnd(int start, int to, bool emojiCut) const;
     int pairedFrom(int runStart) const;
     bool cutsBefore(int position, bool reversed) const;
+    bool partsAtLineLevel(int position, bool reversed) const;
     bool pieceRightToLeft(const Piece &piece) const { return rightToLeft_ != piece.reversed; }
     void orderPieces();
     bool wantsWhole() const;

@@ -70,24 +70,22 @@ int FieldLayout::pieceEnd(int start, int to, bool emojiCut) const
         // A pair of brackets takes its direction from all it holds.
         if (bidiCut_ && brackets_.parts(end))
             continue;
+        const bool flagsMeet = flagsFrom >= 0 && insideFlags(text_, end) && (end - flagsFrom) % 4 == 0;
         if (rightToLeft_ || reversed) {
             if (cutsBefore(end, reversed))
                 break;
-            continue;
+        } else if (!bidiCut_ || QChar::direction(codePointAt(text_, end)) == QChar::DirL) {
+            if (endsWord(text_, end) || (amidEmoji && (breaksCharacters(text_, end) || flagsMeet)))
+                break;
         }
-        if (bidiCut_ && QChar::direction(codePointAt(text_, end)) != QChar::DirL)
-            continue;
-        const bool flagsMeet = flagsFrom >= 0 && insideFlags(text_, end) && (end - flagsFrom) % 4 == 0;
-        if (endsWord(text_, end) || (amidEmoji && (breaksCharacters(text_, end) || flagsMeet)))
-            break;
         // Else between two characters that nothing shapes together:
         // the window font forms no ligature, a mark is placed on its
         // own letter, nothing joins an emoji no joiner holds, and no flag
         // takes a letter of the next. Where the toolkit's cursor pairs a
         // run's letters otherwise, no place in it will do.
-        if (betweenCharacters < 0 && breaksCharacters(text_, end))
+        if (betweenCharacters < 0 && breaksCharacters(text_, end) && (!bidiCut_ || partsAtLineLevel(end, reversed)))
             betweenCharacters = end;
-        else if (betweenCharacters < 0 && flagsMeet)
+        else if (betweenCharacters < 0 && flagsMeet && (!bidiCut_ || partsAtLineLevel(end, reversed)))
             betweenCharacters = end;
         if (betweenCharacters >= 0 && end >= start + 2 * pieceUnits)
             return betweenCharacters;
@@ -116,6 +114,23 @@ bool FieldLayout::cutsBefore(int position, bool reversed) const
         return isStrongRightToLeft(code);
     const bool letter = rightToLeft_ ? QChar::direction(code) == QChar::DirL : isStrongRightToLeft(code);
     return letter && levels_.atRunLevel(position - 1) && levels_.atRunLevel(position);
+}
+
+// Where a piece may start between two characters that nothing shapes
+// together, beside text that runs right to left: where the line runs left
+// to right, at a letter that does; where it runs right to left, also where
+// no letter starts one (a letter of Hebrew among emoji), between two
+// characters at the line's level, since the piece after it, laid out the
+// line's way, then gives its text the levels it has in the line; but not
+// before a number that no letter precedes, whose kind the letter before the
+// piece decides. In a long run against the line, nowhere.
+bool FieldLayout::partsAtLineLevel(int position, bool reversed) const
+{
+    if (reversed)
+        return false;
+    if (!rightToLeft_)
+        return QChar::direction(codePointAt(text_, position)) == QChar::DirL;
+    return levels_.atBase(position - 1) && levels_.atBase(position) && !levels_.numberAhead(position);
 }
 
 // Laid out whole: where the text or the pre-edit text asks for it; where the

@@ -45,18 +45,22 @@ int firstRightToLeftAt(QStringView text, bool any)
 
 // Looks back from `from`, no further than `looked`, for the nearest
 // character that bears on the run there: `last` is then that one, or of no
-// script where it runs right to left; unchanged where none is found.
-void lookBack(QStringView text, int from, int looked, int firstRightToLeft, ScriptSample &last)
+// script where it runs right to left; unchanged where none is found. In a
+// line that runs right to left, a letter that does is that one: what
+// follows it at the line's level goes on in its run.
+void lookBack(QStringView text, int from, int looked, int firstRightToLeft, bool rightToLeft, ScriptSample &last)
 {
     for (int at = from; at > looked;) {
         const char32_t code = codePointEndingAt(text, at);
         at -= QChar::requiresSurrogates(code) ? 2 : 1;
-        if (at >= firstRightToLeft && isRightToLeft(code)) { // what follows takes the script after it
-            last.script = QChar::Script_Common;
+        if (at >= firstRightToLeft && isRightToLeft(code)) { // else what follows takes the script after it
+            last = rightToLeft ? ScriptSample{code, QChar::script(code)} : ScriptSample{last.code, QChar::Script_Common};
             return;
         }
-        if (!joinsAnyScript(QChar::script(code))) {
-            last = {code, QChar::script(code)};
+        // There one of no script the toolkit knows goes on in the run before it.
+        const QChar::Script script = QChar::script(code);
+        if (!joinsAnyScript(script) && !(rightToLeft && script == QChar::Script_Unknown)) {
+            last = {code, script};
             return;
         }
     }
@@ -299,7 +303,7 @@ void FieldLayout::matchScripts(int nowFrom, int nowTo)
     for (int index = 0; index < int(pieces_.size()); ++index) {
         Piece &piece = pieces_[index];
         const int from = piece.start - (piece.lead - piece.prefix);
-        lookBack(text, from, looked, firstRightToLeft, last);
+        lookBack(text, from, looked, firstRightToLeft, rightToLeft_, last);
         looked = std::max(looked, from);
         const bool afterRightToLeft = firstRightToLeft < looked;
         // A tab draws nothing of its own; a piece in a run against the line
@@ -309,9 +313,14 @@ void FieldLayout::matchScripts(int nowFrom, int nowTo)
         const bool found = last.script != QChar::Script_Common;
         const QChar::Script line = found ? last.script : afterRightToLeft ? piece.ownScript : first.script;
         const char32_t sample = found ? last.code : first.code;
-        // A letter that runs right to left would start a run of its own: none then.
+        // A letter that runs right to left would start a run of its own: none
+        // then, but where the line runs that way and the letter stands at its
+        // level. Nor there one of no script the toolkit knows, which it
+        // takes to run left to right, the line's levels found otherwise.
         const bool leftToRight = QChar::direction(sample) == QChar::DirL;
-        const QChar::Script wanted = piece.ownScript == line || !leftToRight ? QChar::Script_Common : line;
+        const bool fits = rightToLeft_ ? isStrongRightToLeft(sample) || (leftToRight && line != QChar::Script_Unknown)
+                                       : leftToRight;
+        const QChar::Script wanted = piece.ownScript == line || !fits ? QChar::Script_Common : line;
         if (wanted != piece.prefixScript)
             leadAnew(index, wanted, sample, index < nowFrom || index >= nowTo);
     }
