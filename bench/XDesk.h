@@ -12,6 +12,7 @@
 #include <poll.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -25,10 +26,12 @@ class Desk
 {
 public:
     using Clock = std::chrono::steady_clock;
-    // A window counts as still once it has not changed for this long.
-    // A window counts as still once it has not changed for this long, or
-    // for as long as its last change took to come, if that is longer.
-    static constexpr std::chrono::milliseconds still{20};
+    // A window counts as still once it has not changed for this long, after
+    // the program's thread has done what it was given (see setIdleWait).
+    static constexpr std::chrono::milliseconds still{5};
+    // After a key's first change, the window is given as long again to
+    // change once more, up to this.
+    static constexpr std::chrono::milliseconds longestQuiet{100};
 
     Desk() : connection_(xcb_connect(nullptr, nullptr))
     {
@@ -92,6 +95,12 @@ public:
     // What to wait for before the window can count as still, such as the
     // program's thread having done what it was given.
     void setIdleWait(std::function<void()> wait) { idleWait_ = std::move(wait); }
+
+    // How many keys (other than modifiers) the watched window had taken in
+    // when it was last painted: a key's time runs to the first change painted
+    // after the window took it in, so that a change already under way, or a
+    // repaint of the program's own, is not taken for the key's.
+    void setKeysShown(std::function<uint64_t()> keysShown) { keysShown_ = std::move(keysShown); }
 
     // Takes in every change until the window has stayed still for `quiet`.
     void settle(std::chrono::milliseconds quiet = still)
@@ -238,19 +247,28 @@ private:
         xcb_test_fake_input(connection_, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, XCB_NONE, int16_t(x), int16_t(y), 0);
     }
     void button(uint8_t type) { xcb_test_fake_input(connection_, type, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0); }
+    // The time is taken before the requests go: were this thread held up
+    // after sending them, the key's change could otherwise seem to come at once.
     Clock::time_point send()
     {
+        const Clock::time_point sent = Clock::now();
         xcb_flush(connection_);
-        return Clock::now();
+        return sent;
     }
 
     // The keys pressed in order and released the other way round, as a chord.
     double press(std::initializer_list<xcb_keycode_t> keys)
     {
         subtract();
+        const uint64_t before = keysShown_ ? keysShown_() : 0;
         chord(keys);
-        const double elapsed = firstChange(send());
-        settle(quietAfter(elapsed));
+        const Clock::time_point start = send();
+        double elapsed = firstChange(start);
+        while (keysShown_ && keysShown_() <= before) {
+            subtract();
+            elapsed = firstChange(start);
+        }
+        settle(std::min(quietAfter(elapsed), longestQuiet));
         return elapsed;
     }
 
@@ -273,6 +291,7 @@ private:
 
     xcb_connection_t *connection_;
     std::function<void()> idleWait_;
+    std::function<uint64_t()> keysShown_;
     uint8_t damageNotify_ = 0;
     xcb_atom_t activeWindow_ = XCB_NONE;
     xcb_keycode_t letter_ = 0, backspace_ = 0, control_ = 0, paste_ = 0, shift_ = 0;

@@ -9,6 +9,7 @@
 #include "TApplication.h"
 #include "CharacterCount.h"
 #include "Utf16View.h"
+#include "TEdit.h"
 #include "Unit1.h"
 
 #include <QClipboard>
@@ -76,13 +77,21 @@ double press(Field *field, PaintCounter &painted, Qt::Key key, Qt::KeyboardModif
     return elapsed;
 }
 
-// Lets the field shape what it shapes while idle, untimed.
-void idle()
+// Lets the field shape what it shapes while idle, untimed: until two passes
+// of the event loop in a row have shaped nothing.
+void idle(TEdit *field)
 {
-    QElapsedTimer waited;
-    waited.start();
-    while (waited.elapsed() < 20)
+    field->takeLayoutWork();
+    for (int still = 0; still < 2;) {
         QCoreApplication::processEvents();
+        still = field->takeLayoutWork().shapedWhileIdle > 0 ? 0 : still + 1;
+    }
+}
+
+// The bare field shapes nothing while idle.
+void idle(QLineEdit *)
+{
+    QCoreApplication::processEvents();
 }
 
 // The states the line reaches in a minute of editing, each sample one key:
@@ -94,14 +103,14 @@ std::vector<std::pair<const char *, std::function<double()>>> states(Field *fiel
 {
     const auto reset = [=] {
         field->setText(text);
-        idle();
+        idle(field);
     };
     const auto editAtStart = [=, &painted] {
         field->home(false);
         QKeyEvent letter(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QStringLiteral("ж"));
         QCoreApplication::sendEvent(field, &letter);
         press(field, painted, Qt::Key_Backspace);
-        idle();
+        idle(field);
     };
     return {
         {"Backspace at the end", [=, &painted] {
@@ -124,7 +133,7 @@ std::vector<std::pair<const char *, std::function<double()>>> states(Field *fiel
         {"undo of a paste", [=, &painted] {
              field->setText(QString());
              press(field, painted, Qt::Key_V, Qt::ControlModifier);
-             idle();
+             idle(field);
              return press(field, painted, Qt::Key_Z, Qt::ControlModifier);
          }},
         {"cut of everything", [=, &painted] {
@@ -133,6 +142,12 @@ std::vector<std::pair<const char *, std::function<double()>>> states(Field *fiel
              return press(field, painted, Qt::Key_X, Qt::ControlModifier);
          }},
     };
+}
+
+// More rounds only where the two medians are near enough for them to turn the verdict.
+bool whileNear(double ratio, int, std::chrono::steady_clock::duration)
+{
+    return nearEachOther(ratio);
 }
 
 } // namespace
@@ -170,14 +185,15 @@ int main(int argc, char **argv)
             // Fewer rounds where the bare field takes long over each.
             const double probe = keystroke(&bareField, barePaints);
             const int rounds = quick ? 3 : probe > 5e7 ? 5 : length > 10000 ? 101 : 801;
-            const Comparison result = alternate(rounds, [&] { return keystroke(field, fieldPaints); },
-                                                [&] { return keystroke(&bareField, barePaints); });
+            const Comparison result = alternateForTime(std::min(rounds, 101), rounds,
+                                                       [&] { return keystroke(field, fieldPaints); },
+                                                       [&] { return keystroke(&bareField, barePaints); }, whileNear);
             if (FormGeneral->LabelOut->text() != QStringLiteral("Длина строки=") + QString::number(countCharacters(utf16View(text)))) {
                 std::fprintf(stderr, "the label does not show the count\n");
                 return 1;
             }
             report(QStringLiteral("keystroke, %1 %2").arg(length).arg(kind.name),
-                   {result.subject / 1000, result.floor / 1000}, "us", 1.05, "<= 1.05 x bare field");
+                   result.scaled(1000), "us", 1.05, "<= 1.05 x bare field");
             if (length == 0)
                 continue;
             // The worst of five Backspaces, and each other key once, from the
@@ -186,9 +202,10 @@ int main(int argc, char **argv)
             const auto ours = states(field, fieldPaints, text), bares = states(&bareField, barePaints, text);
             for (std::size_t state = 0; state < ours.size(); ++state) {
                 const int stateRounds = quick ? 1 : probe > 5e7 ? 3 : length > 10000 ? 11 : 41;
-                const Comparison state_result = alternate(stateRounds, ours[state].second, bares[state].second);
+                const Comparison state_result = alternateForTime(std::min(stateRounds, 11), stateRounds,
+                                                                 ours[state].second, bares[state].second, whileNear);
                 const QString figure = QStringLiteral("%1, %2 %3").arg(ours[state].first).arg(length).arg(kind.name);
-                const Comparison shown{state_result.subject / 1e6, state_result.floor / 1e6};
+                const Comparison shown = state_result.scaled(1e6);
                 if (length > 10000)
                     printRow(figure, shown, "ms", shown.subject <= 1000.0 / 60 && shown.ratio() <= 0.25,
                              "<= 16.7 ms and <= 0.25 x bare field");

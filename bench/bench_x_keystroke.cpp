@@ -27,6 +27,7 @@
 
 #include <sys/resource.h>
 
+#include <atomic>
 #include <cstring>
 #include <functional>
 
@@ -36,10 +37,10 @@ using Clock = Desk::Clock;
 using namespace std::chrono_literals;
 
 constexpr qsizetype longestLength = 32766;
+// The time each text's rows may take in rounds beyond their least, so that the
+// whole run keeps to about half an hour.
+constexpr std::chrono::milliseconds perText{8000};
 // A brief run keeps to a kind the bare field is slow at and one that runs right to left.
-// The time each text may take (so that the whole run keeps within about 27
-// minutes) when its rows take more rounds than the least.
-constexpr std::chrono::milliseconds perText{30000};
 const QStringList quickKinds = {QStringLiteral("emoji"), QStringLiteral("Arabic")};
 
 // The processor time this process takes over `period`, as a share of one core in per cent.
@@ -59,7 +60,7 @@ double busyPercent(std::chrono::milliseconds period)
 struct SideSamples {
     std::vector<double> subject, floor;
     std::vector<double> &of(bool isSubject) { return isSubject ? subject : floor; }
-    Comparison medians() const { return {median(subject) / 1e6, median(floor) / 1e6}; }
+    Comparison medians() const { return compared(subject, floor).scaled(1e6); }
     Comparison worst() const
     {
         auto most = [](const std::vector<double> &values) {
@@ -69,21 +70,49 @@ struct SideSamples {
     }
 };
 
+// How many keys (other than modifiers) a field had taken in when it was last
+// painted. Read from the user's thread.
+class PaintWatch : public QObject
+{
+public:
+    explicit PaintWatch(QWidget *field) { field->installEventFilter(this); }
+    uint64_t keysShown() const { return keysShown_; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent *>(event)->key();
+            if (key != Qt::Key_Control && key != Qt::Key_Shift)
+                ++keysTaken_;
+        } else if (event->type() == QEvent::Paint) {
+            keysShown_ = keysTaken_;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    uint64_t keysTaken_ = 0;
+    std::atomic<uint64_t> keysShown_{0};
+};
+
 // The rows for one text in both fields, the program's and the bare one.
 class KeyBench
 {
 public:
-    KeyBench(Desk &desk, TEdit *field, QLineEdit *bare, bool quick)
-        : desk_(desk), field_(field), bare_(bare), quick_(quick)
+    KeyBench(Desk &desk, TEdit *field, QLineEdit *bare, const PaintWatch &fieldShown, const PaintWatch &bareShown,
+             bool quick)
+        : desk_(desk), field_(field), bare_(bare), fieldShown_(fieldShown), bareShown_(bareShown), quick_(quick)
     {
     }
 
     bool failed() const { return failed_; }
 
     // The rows for `text`, with more rounds where they help until `scheduled`.
-    void measure(const QString &text, const QString &of, bool longest, Clock::time_point scheduled)
+    void measure(const QString &text, const QString &of, bool longest)
     {
-        scheduled_ = scheduled;
+        scheduled_ = Clock::now() + perText;
+        lastRow_ = Clock::now();
         text_ = text;
         of_ = of;
         longest_ = longest;
@@ -139,7 +168,7 @@ private:
     void setText(QWidget *measured, const QString &text)
     {
         withField(measured, [&text](auto &edit) { edit.setText(text); });
-        settled();
+        desk_.settle();
     }
     void setClipboard(const QString &text)
     {
@@ -155,27 +184,22 @@ private:
                 edit.setText(text_);
                 edit.setCursorPosition(cursor);
             });
-        settled();
+        desk_.settle();
     }
     // Brings the text back after keys at its end changed it, with the cursor at the end.
     void restore(QWidget *measured);
-    // A long text is shaped in part while the field is idle: keys are timed
-    // once that is done, as in a field that has held the text a while.
-    static void settled()
-    {
-        const Clock::time_point deadline = Clock::now() + 30s;
-        while (busyPercent(50ms) > 5 && Clock::now() < deadline) {
-        }
-    }
+    // The same after `erased` characters erased at the end and as many letters typed there.
+    void restoreRetyped(QWidget *measured, int erased);
 
     bool focus(QWidget *measured);
-    Comparison compare(const std::function<double(QWidget *)> &sample, int leastRounds = 1);
+    Comparison compare(const std::function<double(QWidget *)> &sample, int nearRounds = 5, int mostRounds = 11);
     void reportKeys(const QString &figure, const Comparison &result, bool withinFrame = true);
     std::function<double(QWidget *)> typeAt(int position, int editFirstAt = -1);
 
     Desk &desk_;
     TEdit *field_;
     QLineEdit *bare_;
+    const PaintWatch &fieldShown_, &bareShown_;
     const bool quick_;
     bool failed_ = false;
     QWidget *focused_ = nullptr;
@@ -183,7 +207,7 @@ private:
     bool longest_ = false;
     int end_ = 0, middle_ = 0;
     int clicks_ = 0;
-    Clock::time_point scheduled_;
+    Clock::time_point scheduled_, lastRow_;
 };
 
 // The field with the keyboard focus in its window, which the window manager
@@ -211,31 +235,38 @@ bool KeyBench::focus(QWidget *measured)
         return false;
     }
     desk_.watch(window);
+    const PaintWatch &shown = isSubject(measured) ? fieldShown_ : bareShown_;
+    desk_.setKeysShown([&shown] { return shown.keysShown(); });
     return true;
 }
 
 // Samples of `sample` for each field in turn, ordered field, bare, bare,
 // field and so on, so that whatever else the machine does falls on both alike.
-Comparison KeyBench::compare(const std::function<double(QWidget *)> &sample, int leastRounds)
+// One round where the bare field took more than twice as long as ours and
+// 2 ms more; otherwise at least `nearRounds`, and more, up to `mostRounds`,
+// while the medians are within a quarter of each other and the text keeps to
+// its time.
+Comparison KeyBench::compare(const std::function<double(QWidget *)> &sample, int nearRounds, int mostRounds)
 {
     // A sample under 0.3 ms is quicker than any key's way through the server
-    // and back: the change seen was one already under way. It is taken again.
+    // and back: something is amiss with it. It is taken again.
+    double lastSubject = 0, lastFloor = 0;
     const auto on = [&](QWidget *measured) {
         double value = 0;
         for (int attempt = 0; attempt < 3 && focus(measured); ++attempt)
             if ((value = sample(measured)) >= 0.3e6)
                 break;
+        (isSubject(measured) ? lastSubject : lastFloor) = value;
         return value;
     };
-    // One round where one sample tells the fields apart and takes long; more
-    // where the fields are near each other, while the run keeps to its time.
-    const auto more = [this](bool near, Clock::duration spent) {
-        return spent < (near ? 1500ms : 400ms) && Clock::now() < scheduled_;
+    const auto more = [&](double ratio, int rounds, Clock::duration) {
+        if (rounds == 1 && ratio < 0.5 && lastFloor - lastSubject > 2e6)
+            return false;
+        return rounds < nearRounds || (nearEachOther(ratio) && Clock::now() < scheduled_);
     };
-    const Comparison nanoseconds = alternateForTime(quick_ ? 1 : leastRounds, quick_ ? 1 : 61,
-                                                    [&] { return on(field_); }, [&] { return on(bare_); }, more,
-                                                    [this] { return !failed_; });
-    return {nanoseconds.subject / 1e6, nanoseconds.floor / 1e6};
+    const Comparison nanoseconds = alternateForTime(1, quick_ ? 1 : mostRounds, [&] { return on(field_); },
+                                                    [&] { return on(bare_); }, more, [this] { return !failed_; });
+    return nanoseconds.scaled(1e6);
 }
 
 // Within one frame and a quarter of the bare field's time at the longest; never slower than the bare field.
@@ -243,6 +274,11 @@ void KeyBench::reportKeys(const QString &figure, const Comparison &result, bool 
 {
     if (failed_)
         return;
+    // The time each row took, for whoever makes the run quicker.
+    const Clock::time_point now = Clock::now();
+    std::fprintf(stderr, "%6.1f s  %s\n", std::chrono::duration<double>(now - lastRow_).count(),
+                 qPrintable(figure + of_));
+    lastRow_ = now;
     if (withinFrame && longest_)
         printRow(figure + of_, result, "ms", result.subject <= 1000.0 / 60 && result.ratio() <= 0.25,
                  "<= 16.7 ms and <= 0.25 x bare field");
@@ -262,6 +298,22 @@ void KeyBench::restore(QWidget *measured)
         std::fprintf(stderr, "the keys at the end changed more than its end\n");
         failed_ = true;
     }
+}
+
+void KeyBench::restoreRetyped(QWidget *measured, int erased)
+{
+    const QString shown = textOf(measured);
+    const QString kept = shown.chopped(std::min<qsizetype>(erased, shown.size()));
+    if (shown != kept + QString(erased, u'a') || !text_.startsWith(kept) || kept.size() >= text_.size()) {
+        std::fprintf(stderr, "Backspace held and the letters typed did not change the end alone\n");
+        failed_ = true;
+        return;
+    }
+    withField(measured, [this](auto &edit) {
+        edit.setText(text_);
+        edit.setCursorPosition(end_);
+    });
+    desk_.settle();
 }
 
 // A letter typed at `position` and erased untimed; first, if given, a letter
@@ -335,7 +387,6 @@ void KeyBench::undoAndCut()
         withField(measured, [](auto &edit) { edit.setText(QString()); });
         desk_.settle();
         desk_.paste();
-        settled();
     };
     reportKeys(QStringLiteral("X undo of a paste, "), compare([&](QWidget *measured) {
                    pasted(measured);
@@ -372,22 +423,28 @@ void KeyBench::erasing()
     const int characters = int(countCharacters(utf16View(text_)));
     const int presses = std::min(30, characters - 1), oneByOne = std::min(12, characters - 1);
     SideSamples fastTyping, single;
+    // Each sample takes two seconds of presses: fewer rounds where the two fields are near.
     const Comparison held = compare([&](QWidget *measured) {
         const double erased = desk_.holdBackspace(presses, 30ms);
         fastTyping.of(isSubject(measured)).push_back(desk_.typeLetters(presses, 30ms));
-        desk_.holdBackspace(presses, 0ms);
-        restore(measured);
+        restoreRetyped(measured, presses);
         return erased;
-    });
-    reportKeys(QStringLiteral("X Backspace held, %1 presses 30 ms apart, lag after the last, ").arg(presses), held);
-    reportKeys(QStringLiteral("X fast typing, %1 letters 30 ms apart, lag after the last, ").arg(presses),
+    }, 2, 3);
+    reportKeys(QStringLiteral("X Backspace held, 30 presses 30 ms apart (fewer in a shorter text), lag after the last, "),
+               held);
+    reportKeys(QStringLiteral("X fast typing, as many letters 30 ms apart, lag after the last, "),
                fastTyping.medians());
     compare([&](QWidget *measured) {
-        for (int press = 0; press < oneByOne; ++press)
-            single.of(isSubject(measured)).push_back(desk_.erase());
+        // Where a press takes seconds (the bare field on long emoji text), three of them tell enough.
+        std::vector<double> presses;
+        const Clock::time_point started = Clock::now();
+        for (int press = 0; press < oneByOne && (press < 3 || Clock::now() - started < 3s); ++press)
+            presses.push_back(desk_.erase());
         restore(measured);
-        return 0.0;
-    }, 1);
+        auto &samples = single.of(isSubject(measured));
+        samples.insert(samples.end(), presses.begin(), presses.end());
+        return median(presses);
+    }, 1, 2);
     reportKeys(QStringLiteral("X Backspace one by one through the end, median, "), single.medians());
     reportKeys(QStringLiteral("X Backspace one by one through the end, worst, "), single.worst());
 }
@@ -495,20 +552,25 @@ int main(int argc, char **argv)
     const int flashTime = QApplication::cursorFlashTime();
     QApplication::setCursorFlashTime(0);
     Windows windows;
+    const PaintWatch fieldShown(FormGeneral->EditIn), bareShown(&windows.bareField);
 
     bool failed = false;
     std::thread user([&] {
         Desk desk;
-        // The window is still only once the program's thread has painted what it was given.
+        // The window is still only once the program's thread has painted what
+        // it was given, and the field has shaped what it shapes while idle, as
+        // a field that has held its text a while.
         desk.setIdleWait([] {
-            onToolkitThread([] {
-                QCoreApplication::sendPostedEvents();
-                return true;
-            });
+            for (bool shaping = true; shaping;) {
+                onToolkitThread([] { return FormGeneral->EditIn->takeLayoutWork().shapedWhileIdle; });
+                std::this_thread::sleep_for(2ms);
+                shaping = onToolkitThread([] {
+                    QCoreApplication::sendPostedEvents();
+                    return FormGeneral->EditIn->takeLayoutWork().shapedWhileIdle > 0;
+                });
+            }
         });
-        KeyBench bench(desk, FormGeneral->EditIn, &windows.bareField, quick);
-        const Clock::time_point start = Clock::now();
-        int texts = 0;
+        KeyBench bench(desk, FormGeneral->EditIn, &windows.bareField, fieldShown, bareShown, quick);
         const std::vector<qsizetype> lengths = quick ? std::vector<qsizetype>{1000}
                                                      : std::vector<qsizetype>{100, 300, 1000, 3000, 8000, longestLength};
         // BENCH_ONLY="emoji 3000,Arabic 32766" measures just those texts, as
@@ -523,7 +585,7 @@ int main(int argc, char **argv)
                 if (bench.failed())
                     break;
                 const QString of = QStringLiteral("%1 %2").arg(length).arg(kind.name);
-                bench.measure(kind.make(length), of, length == longestLength, start + perText * texts++ + perText * 3 / 4);
+                bench.measure(kind.make(length), of, length == longestLength);
                 if (length == longestLength || quick)
                     bench.idle(flashTime);
             }

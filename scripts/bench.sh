@@ -8,12 +8,13 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 export QT_QPA_PLATFORM=offscreen
 
 # Each benchmark's rows are kept only when it succeeds; a failing one stops the
-# script with its own messages, so the table never silently loses rows.
-log=$(mktemp)
-trap 'rm -f "$log"' EXIT
+# script with its own messages, so the table never silently loses rows. What a
+# benchmark says besides its rows (the X keys: the time each row took) stays
+# in build/bench/<benchmark>.log.
 rows=
 started=$SECONDS
 for bench in bench_count bench_keystroke bench_x_keystroke bench_x_first_paste bench_startup; do
+    log="$here/build/bench/$bench.log"
     if ! output=$("$here/build/bench/$bench" 2>"$log"); then
         echo "$bench failed:" >&2
         cat "$log" >&2
