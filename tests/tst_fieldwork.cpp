@@ -242,7 +242,9 @@ bool knownLimit(const QString &text)
     };
     int line = 0, rightToLeft = 0;
     for (int at = 0; at < text.size(); ++at) {
-        line = line ? line : strong(at);
+        // A flag's letter runs left to right too, and turns the line so.
+        const bool leftToRight = !text[at].isLowSurrogate() && QChar::direction(codePointAt(text, at)) == QChar::DirL;
+        line = line ? line : leftToRight ? 1 : strong(at);
         rightToLeft += strong(at) < 0;
     }
     if (rightToLeft == 0)
@@ -339,6 +341,18 @@ void TestFieldWork::boundedByWhatShowsAndChanged_data()
             QTest::addRow("%s, seed %u", kind.name, seed)
                 << QString::fromLatin1(kind.name) << kind.make(textUnits) << seed << actions;
         }
+    // A letter of Hebrew before emoji that all run no way of their own: the
+    // line runs right to left, and is cut between them.
+    const QString hebrewAmongEmoji = QStringLiteral("\u05D0")
+                                     + QStringLiteral("😀👍🏽🧑‍🦼🤣🙈").repeated(textUnits / 14);
+    for (quint32 seed = first; seed <= last; ++seed) {
+        QRandomGenerator random(seed);
+        QList<Action> actions;
+        for (int i = 0; i < count; ++i)
+            actions << randomAction(random, 377);
+        QTest::addRow("Hebrew among emoji, seed %u", seed) << QStringLiteral("Hebrew among emoji") << hebrewAmongEmoji
+                                                           << seed << actions;
+    }
     if (oneSeed)
         return;
     // States an edit leaves the line in that once sent it to work on all of
