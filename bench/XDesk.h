@@ -102,14 +102,17 @@ public:
     // repaint of the program's own, is not taken for the key's.
     void setKeysShown(std::function<uint64_t()> keysShown) { keysShown_ = std::move(keysShown); }
 
-    // Takes in every change until the window has stayed still for `quiet`.
+    // Takes in every change until the window has stayed still for `quiet`,
+    // for at most 5 s: a window whose cursor blinks faster than it repaints
+    // is never still.
     void settle(std::chrono::milliseconds quiet = still)
     {
+        const Clock::time_point deadline = Clock::now() + std::chrono::seconds(5);
         do {
             if (idleWait_)
                 idleWait_();
             subtract();
-        } while (changed(std::max(quiet, still)));
+        } while (changed(std::max(quiet, still)) && Clock::now() < deadline);
     }
 
     // Nanoseconds from pressing the keys to the watched window's first change.

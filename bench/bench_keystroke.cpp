@@ -162,6 +162,9 @@ int main(int argc, char **argv)
     TApplication application(argc, argv);
     application.Initialize();
     createProgramForms(application);
+    // No cursor blinking: a blink repaints a field without a key, and the
+    // bare field takes seconds to repaint long emoji text.
+    QApplication::setCursorFlashTime(0);
     FormGeneral->Show();
 
     // The floor: a bare window holding one field of the same size and font.
