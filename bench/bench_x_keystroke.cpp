@@ -39,7 +39,7 @@ using namespace std::chrono_literals;
 constexpr qsizetype longestLength = 32766;
 // The time each text's rows may take in rounds beyond their least, so that the
 // whole run keeps to about half an hour.
-constexpr std::chrono::milliseconds perText{8000};
+constexpr std::chrono::milliseconds perText{5000};
 // A brief run keeps to a kind the bare field is slow at and one that runs right to left.
 const QStringList quickKinds = {QStringLiteral("emoji"), QStringLiteral("Arabic")};
 
