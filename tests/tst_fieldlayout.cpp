@@ -70,6 +70,14 @@ QStringList charactersOf(const QString &text)
     return characters;
 }
 
+// The text with every `step`th unit a tab.
+QString tabbedEvery(QString text, int step)
+{
+    for (qsizetype at = step - 1; at < text.size(); at += step)
+        text[at] = u'\t';
+    return text;
+}
+
 // How tall the font measures the text's glyphs together, each where it stands.
 qreal inkHeightOf(const QString &text, const QFont &font)
 {
@@ -118,6 +126,20 @@ void TestFieldLayout::sameAsWholeLine_data()
     QTest::newRow("tabs beside right to left") << QStringLiteral("Съешь\tже שלום עולם\tещё (этих) булок, ").repeated(10);
     QTest::newRow("tabs, right to left")
         << QStringLiteral("يعد البرنامج\tأحرف السطر (ويعرض) العدد\tبعد كل تغيير، في عام 2026 ").repeated(6);
+    // Tabs beside text that runs right to left with neutrals and numbers
+    // next to them, which take their direction from across the tab; in a
+    // line that runs left to right, in Hebrew, inside and beside long runs
+    // of Arabic, and in Arabic, where a number after a tab is an Arabic one.
+    QTest::newRow("tabs beside right to left, neutrals and numbers by them")
+        << QStringLiteral("Съешь שלום.\t.עולם 42\tещё булок\tשלום, 12\t- mir \t\t7 שלום\t").repeated(8);
+    QTest::newRow("tabs in Hebrew")
+        << QStringLiteral("שלום עולם\tHello, 42\t.מה\tworld. \t12 שלום (abc) def.\t\t-x ").repeated(8);
+    const QString arabicWords = QStringLiteral("يعد البرنامج أحرف السطر ويعرض العدد بعد كل تغيير، في عام 2026 وبسرعة. ");
+    QTest::newRow("tabs inside a long Arabic run") << QStringLiteral("f") + tabbedEvery(arabicWords.repeated(30), 300);
+    QTest::newRow("tabs beside a long Arabic run")
+        << QStringLiteral("Hello\t") + textOfKind("Arabic", 700) + QStringLiteral(".\t, world ") + textOfKind("Arabic", 700)
+               + QStringLiteral("\t12 x\t") + arabicWords.repeated(6) + QStringLiteral("\t");
+    QTest::newRow("tabs in Arabic, numbers after them") << tabbedEvery(arabicWords.repeated(8), 37);
     QTest::newRow("right to left in brackets") << QStringLiteral("Hello (שלום, world! עולם) 42 ").repeated(12);
     // Whose last glyph, a letter that runs left to right, reaches past its
     // advance, and in pieces: the line is as much wider at its right end.

@@ -690,6 +690,26 @@ void TestFieldParity::drawsAsToolkitField_data()
     QTest::newRow("tabs, right to left") << tabbedArabic << 0 << 0 << -1 << true;
     QTest::newRow("tabs, right to left, selected") << tabbedArabic << 40 << 1500 << -1 << true;
     QTest::newRow("tabs, right to left, in the middle") << tabbedArabic << 0 << 0 << 1001 << true;
+    // Tabs with neutrals and numbers beside them, which take their direction
+    // from across the tab: inside and beside long runs of Arabic in a line
+    // that runs left to right, and in Hebrew.
+    QString tabbedArabicRun = QStringLiteral("f") + textOfKind("Arabic", 1800);
+    for (qsizetype at = 299; at < tabbedArabicRun.size(); at += 300)
+        tabbedArabicRun[at] = u'\t';
+    QTest::newRow("tabs inside a long Arabic run") << tabbedArabicRun << 0 << 0 << -1 << true;
+    QTest::newRow("tabs inside a long Arabic run, in the middle, selected")
+        << tabbedArabicRun << 880 << 60 << 905 << true;
+    const QString besideArabicRun = QStringLiteral("Hello\t") + textOfKind("Arabic", 700) + QStringLiteral(".\t, world ")
+                                    + textOfKind("Arabic", 700) + QStringLiteral("\t12 x\t");
+    QTest::newRow("tabs beside a long Arabic run") << besideArabicRun << 0 << 0 << -1 << true;
+    QTest::newRow("tabs beside a long Arabic run, at the first, selected") << besideArabicRun << 3 << 10 << 8 << true;
+    QTest::newRow("tabs beside a long Arabic run, at the second") << besideArabicRun << 0 << 0 << 706 << true;
+    QTest::newRow("tabs beside a long Arabic run, a Latin letter last")
+        << besideArabicRun + QStringLiteral("z") << 0 << 0 << -1 << true;
+    const QString tabbedHebrewLine = QStringLiteral("שלום עולם\tHello, 42\t.מה\tworld. \t12 שלום def.\t\t-x ").repeated(30);
+    QTest::newRow("tabs in Hebrew") << tabbedHebrewLine << 0 << 0 << -1 << true;
+    QTest::newRow("tabs in Hebrew, selected") << tabbedHebrewLine << 20 << 700 << -1 << true;
+    QTest::newRow("tabs in Hebrew, in the middle") << tabbedHebrewLine << 0 << 0 << 800 << true;
     // Brackets that hold words of both directions, longer than a piece: the
     // pair runs the line's way, where either bracket alone would run the
     // way of the Latin word beside it.

@@ -217,6 +217,48 @@ std::vector<bool> emojiAtLineLevel(const QString &text)
     return places;
 }
 
+// True where a bracket stands between a tab and the letter or number
+// nearest it on either side, or a pair of brackets holds a tab: the
+// direction such a bracket takes comes from all its pair holds.
+bool bracketsByTabs(const QString &text)
+{
+    const auto bracket = [&](int at) { return QStringView(u"()[]{}").contains(text[at]); };
+    const auto letterOrNumber = [&](int at) {
+        switch (QChar::direction(codePointAt(text, at))) {
+        case QChar::DirL: case QChar::DirR: case QChar::DirAL: case QChar::DirEN: case QChar::DirAN: return true;
+        default: return false;
+        }
+    };
+    for (int tab = int(text.indexOf(u'\t')); tab >= 0; tab = int(text.indexOf(u'\t', tab + 1))) {
+        for (int at = tab - 1; at >= 0 && !letterOrNumber(at); --at)
+            if (bracket(at))
+                return true;
+        for (int at = tab + 1; at < text.size() && !letterOrNumber(at); ++at)
+            if (bracket(at))
+                return true;
+    }
+    // Paired as the bidirectional algorithm pairs them: a closing bracket
+    // with the nearest open one of its kind, closing all opened after it.
+    QList<std::pair<QChar, int>> open; // the closing bracket each waits for, and where it opened
+    for (int at = 0; at < text.size(); ++at) {
+        const qsizetype kind = QStringView(u"([{").indexOf(text[at]);
+        if (kind >= 0 && open.size() < 63) {
+            open.append({QStringView(u")]}")[kind], at});
+            continue;
+        }
+        for (qsizetype index = open.size() - 1; index >= 0; --index) {
+            if (open[index].first != text[at])
+                continue;
+            const qsizetype tab = text.indexOf(u'\t', open[index].second);
+            if (tab >= 0 && tab < at)
+                return true;
+            open.resize(index);
+            break;
+        }
+    }
+    return false;
+}
+
 // Known limits, not judged here: beside text that runs right to left, the
 // field lays out as one piece a stretch where no piece may start: with no
 // letter of the line's own direction, nor a space before a letter of the
@@ -224,8 +266,9 @@ std::vector<bool> emojiAtLineLevel(const QString &text)
 // left to right, nor between emoji (a letter of Hebrew among emoji after a
 // Latin letter); where it runs right to left, between emoji that stand
 // between two characters that run left to right (flags' letters among them),
-// or before a number; and it lays out whole a line with tabs there. Its work
-// is then bounded by that text, not by what shows.
+// or before a number; and it lays out whole a line with tabs there whose
+// brackets stand by a tab or hold one (see bracketsByTabs()). Its work is
+// then bounded by that text, not by what shows.
 bool knownLimit(const QString &text)
 {
     constexpr int far = 1024;
@@ -249,7 +292,7 @@ bool knownLimit(const QString &text)
     }
     if (rightToLeft == 0)
         return false;
-    if (text.contains(u'\t'))
+    if (text.contains(u'\t') && bracketsByTabs(text))
         return true;
     const std::vector<bool> betweenEmoji = line < 0 ? emojiAtLineLevel(text) : std::vector<bool>(text.size());
     int lastStart = -1;

@@ -6,6 +6,7 @@
 #include <QChar>
 
 #include <unicode/ubidi.h>
+#include <unicode/uchar.h>
 
 #include <algorithm>
 #include <memory>
@@ -56,6 +57,8 @@ BidiLevels::BidiLevels(QStringView text, bool rightToLeft, const BracketPairs &b
         numberAhead_[at] = number;
     }
     findRuns(text, brackets, longRun);
+    if (text.contains(u'\t'))
+        findTabSides(text);
 }
 
 namespace {
@@ -103,4 +106,77 @@ BidiLevels::Run BidiLevels::runFrom(int position) const
     const auto after = std::upper_bound(runs_.begin(), runs_.end(), position,
                                         [](int at, const Run &run) { return at < run.end; });
     return after == runs_.end() ? Run() : *after;
+}
+
+namespace {
+
+// The mark of no width of a letter's direction: left to right, right to
+// left, or Arabic, after which a number is an Arabic one.
+char16_t markOf(QChar::Direction direction)
+{
+    switch (direction) {
+    case QChar::DirL: return 0x200E;
+    case QChar::DirAL: return 0x061C;
+    default: return 0x200F;
+    }
+}
+
+} // namespace
+
+// In one pass: the last letter before each tab, and the direction of the
+// first letter or number after it as a neutral before it takes it (a
+// number after a letter that runs left to right runs that way, else right
+// to left).
+void BidiLevels::findTabSides(QStringView text)
+{
+    const QChar::Direction base = base_ ? QChar::DirR : QChar::DirL;
+    QChar::Direction letter = base; // the last one before, or the line's start
+    bool arabicNumber = false;      // an Arabic number came after that letter
+    bool bracketSince = false;      // a bracket came after the last letter or number
+    std::size_t waiting = 0;        // the first tab whose far side after it is not found yet
+    const int length = int(text.size());
+    for (int at = 0; at < length; at = afterCodePoint(text, at)) {
+        if (text[at] == u'\t') {
+            tabSidesMarked_ &= !(arabicNumber && letter == QChar::DirL) && !bracketSince;
+            tabSides_.push_back({at, letter == base ? char16_t(0) : markOf(letter), 0});
+            continue;
+        }
+        const char32_t code = codePointAt(text, at);
+        QChar::Direction towards = QChar::DirON;
+        switch (const QChar::Direction direction = QChar::direction(code)) {
+        case QChar::DirL: case QChar::DirR: case QChar::DirAL:
+            letter = towards = direction;
+            arabicNumber = false;
+            break;
+        case QChar::DirEN:
+            towards = letter == QChar::DirL ? QChar::DirL : QChar::DirR;
+            arabicNumber = false;
+            break;
+        case QChar::DirAN:
+            towards = QChar::DirR;
+            arabicNumber = true;
+            break;
+        case QChar::DirON:
+            // A bracket between a tab and the letter nearest it may pair and
+            // take a direction of its own, from all the pair holds.
+            if (code <= 0xFFFF && u_getIntPropertyValue(UChar32(code), UCHAR_BIDI_PAIRED_BRACKET_TYPE) != U_BPT_NONE) {
+                tabSidesMarked_ &= waiting == tabSides_.size();
+                bracketSince = true;
+            }
+            continue;
+        default:
+            continue;
+        }
+        bracketSince = false;
+        const bool towardsBase = (towards == QChar::DirL) == (base == QChar::DirL);
+        for (; waiting < tabSides_.size(); ++waiting)
+            tabSides_[waiting].after = towardsBase ? 0 : markOf(towards == QChar::DirL ? QChar::DirL : QChar::DirR);
+    }
+}
+
+BidiLevels::TabSides BidiLevels::tabSides(int tab) const
+{
+    const auto at = std::lower_bound(tabSides_.begin(), tabSides_.end(), tab,
+                                     [](const TabSides &sides, int position) { return sides.tab < position; });
+    return at != tabSides_.end() && at->tab == tab ? *at : TabSides{tab, 0, 0};
 }

@@ -12,7 +12,9 @@
 // direction, with no embeddings or isolates, found in one pass over all of
 // it from the classes the toolkit gives its characters: where the line may be cut into pieces beside text that runs against
 // it, and which of its runs that do are long enough to be cut apart, their
-// pieces following each other the other way.
+// pieces following each other the other way. And what stands beyond each
+// tab for the text on its other side: the algorithm looks across a tab for
+// the letter that decides a neutral or a number.
 class BidiLevels
 {
 public:
@@ -43,11 +45,33 @@ public:
     Run runFrom(int position) const;
     const std::vector<Run> &runs() const { return runs_; }
 
+    // Marks of no width that stand for what lies beyond a tab, for a piece
+    // of the line on either side of it laid out alone: `before` the tab,
+    // for the piece after it, the last letter before it (for a number after
+    // the tab, which takes its kind from that letter, and for a neutral);
+    // `after` it, for the piece before it, the direction of the first letter
+    // or number after it (for a neutral before the tab). None where the line
+    // itself stands for it, at its start or end.
+    struct TabSides
+    {
+        int tab = 0;
+        char16_t before = 0;
+        char16_t after = 0;
+    };
+    TabSides tabSides(int tab) const;
+    // False where one mark cannot stand for what lies before a tab: an
+    // Arabic number after a letter that runs left to right, which a neutral
+    // after the tab takes as running right to left, a number as left to right.
+    bool tabSidesMarked() const { return tabSidesMarked_; }
+
 private:
     void findRuns(QStringView text, const BracketPairs &brackets, int longRun);
+    void findTabSides(QStringView text);
 
     std::vector<unsigned char> levels_;
     std::vector<bool> numberAhead_;
     std::vector<Run> runs_;
+    std::vector<TabSides> tabSides_; // of each tab, in order
+    bool tabSidesMarked_ = true;
     unsigned char base_ = 0;
 };

@@ -208,6 +208,7 @@ void FieldLayout::relayOut(int from, int oldEnd, int delta)
     // Far from the change, a piece led by another script is laid out again
     // once it shows: a letter typed before a long run of emoji leads them all.
     matchScripts(first, first + count);
+    matchTabSides(first, first + count);
     place();
 }
 

@@ -72,18 +72,14 @@ public:
         int rightToLeft = 0; // letters and digits that run right to left
         int brackets = 0;    // that pair with another
         int tabs = 0;
-        int tabsBeforeOther = 0; // followed by neither a tab nor a letter that runs left to right
-        int tabsBeforeNonRightToLeft = 0; // followed by neither a tab nor a letter that runs right to left
         Units &operator+=(const Units &other)
         {
             whole += other.whole, rightToLeft += other.rightToLeft, brackets += other.brackets, tabs += other.tabs;
-            tabsBeforeOther += other.tabsBeforeOther, tabsBeforeNonRightToLeft += other.tabsBeforeNonRightToLeft;
             return *this;
         }
         Units &operator-=(const Units &other)
         {
             whole -= other.whole, rightToLeft -= other.rightToLeft, brackets -= other.brackets, tabs -= other.tabs;
-            tabsBeforeOther -= other.tabsBeforeOther, tabsBeforeNonRightToLeft -= other.tabsBeforeNonRightToLeft;
             return *this;
         }
     };
@@ -179,6 +175,11 @@ private:
         QChar::Script prefixScript = QChar::Script_Common;
         char32_t prefixSample = 0;
         int prefix = 0;    // its units, counted in the lead
+        // Beside right-to-left text, marks of no width laid out beyond a tab
+        // before the piece and after it, standing for what lies beyond the
+        // tab in the line (see BidiLevels::TabSides); the first counted in the lead.
+        char16_t markBefore = 0;
+        char16_t markAfter = 0;
         QChar::Script ownScript = QChar::Script_Common;
         qreal leadX = 0;   // where the piece's left edge stands in its own layout
         TextInk::Extent ink; // what its glyphs cover
@@ -233,6 +234,8 @@ private:
     void layOutTab(Piece &piece);
     void matchScripts(int nowFrom = 0, int nowTo = std::numeric_limits<int>::max());
     void leadAnew(int piece, QChar::Script script, char32_t sample, bool later);
+    std::pair<char16_t, char16_t> marksBesideTabs(const Piece &piece) const;
+    void matchTabSides(int nowFrom, int nowTo);
     void drawFromShapes(QPainter *painter, QPointF origin, const QRect &clip, int index, int selectionStart,
                         int selectionEnd, const QRect &selectionBand, const QPalette &palette) const;
     void drawAcrossRunEdges(QPainter *painter, QPointF origin, int next, int selectionStart, int selectionEnd,
@@ -240,7 +243,9 @@ private:
     bool drawSelectionBands(QPainter *painter, QPointF origin, const QRect &clip, int index, int selectionStart,
                             int selectionEnd, const QPalette &palette) const;
     void drawCursorByLine(QPainter *painter, QPointF origin, int piece, int position, int width) const;
-    std::unique_ptr<QTextLayout> markedRightToLeft(const QTextLayout &layout) const;
+    std::unique_ptr<QTextLayout> markedRightToLeft(const QTextLayout &layout, bool first,
+                                                   const QList<QFont> &reaching = {}) const;
+    QFont reachingFont(const Piece &piece, bool below) const;
     std::pair<qreal, qreal> cursorReach(int position) const;
     void reachOfFonts(const Piece &piece, int from, int to, qreal &ascent, qreal &descent) const;
     void layOutAll(int newFrom = 0, int newTo = 0); // new text there may wait to be shaped
@@ -299,6 +304,8 @@ private:
     qreal width_ = 0;
     qreal ascent_ = 0;
     qreal descent_ = 0;
+    int tallest_ = -1; // the piece whose line reaches furthest above the baseline
+    int deepest_ = -1; // and below it
     qreal inkHeight_ = 0;
     mutable Work work_;
 };

@@ -136,11 +136,9 @@ bool FieldLayout::partsAtLineLevel(int position, bool reversed) const
 // Laid out whole: where the text or the pre-edit text asks for it; where the
 // line holds text that runs right to left and more brackets open at once than
 // are paired, or a bracket in the pre-edit text, which might pair with one
-// in another piece; where it holds such text and a tab, which ends a segment,
-// but where every tab is followed by a letter that runs the line's way,
-// which starts the next piece as any other piece starts (a neutral after the
-// tab would take its direction from beyond it), and stands outside every
-// pair of brackets;
+// in another piece; where it holds such text and a tab, which ends a piece,
+// inside a pair of brackets, or where what lies beyond a tab is more than
+// one mark stands for (see BidiLevels::TabSides);
 // where the line runs right to left and has pre-edit text; and where the
 // pre-edit text follows a tab, whose piece holds nothing else, or holds a tab,
 // which would be as wide as its piece's tab stops make it.
@@ -152,9 +150,7 @@ bool FieldLayout::wantsWhole() const
     const bool rightToLeft = units_.rightToLeft + preeditUnits_.rightToLeft > 0;
     return units_.whole + preeditUnits_.whole > 0
         || (rightToLeft && (!brackets_.complete() || preeditUnits_.brackets > 0
-                            || (units_.tabs > 0
-                                && ((runsRightToLeft() ? units_.tabsBeforeNonRightToLeft : units_.tabsBeforeOther) > 0
-                                    || brackets_.holdTab()))))
+                            || (units_.tabs > 0 && (brackets_.holdTab() || !levels_.tabSidesMarked()))))
         || preeditUnits_.rightToLeft > 0 || (!preedit_.isEmpty() && runsRightToLeft())
         || (!preedit_.isEmpty() && preeditPosition_ > 0 && preeditPosition_ <= text_.size()
             && text_[preeditPosition_ - 1] == u'\t')

@@ -79,15 +79,19 @@ void FieldLayout::draw(QPainter *painter, QPointF origin, const QRect &clip, int
         const bool byLine = piece.layout || (piece.asksLine && selection
                                              && (splitsCharacter(index, selectionStart) || splitsCharacter(index, selectionEnd)));
         const Piece &drawn = byLine ? asLine(index) : piece;
-        // Before a tab, which draws nothing, up to the tab's far end.
+        // Before a tab, which draws nothing, up to the tab's far end; and
+        // after a tab laid out without what follows it, back to its near end.
         const bool beforeTab = next + 1 < int(order_.size()) && pieces_[order_[next + 1]].tab;
         const Piece &until = beforeTab ? pieces_[order_[next + 1]] : piece;
+        const auto bareTab = [](const Piece &tab) { return tab.tab && tab.layout && tab.layout->text().size() == 1; };
+        const bool afterBareTab = next > 0 && bareTab(pieces_[order_[next - 1]]);
+        const Piece &since = afterBareTab ? pieces_[order_[next - 1]] : piece;
         const bool opensLine = next == 0 && drawn.lead == 0;
         const bool closesLine = next + 1 + int(beforeTab) == int(order_.size());
         const bool leftmost = rightToLeft_ ? closesLine : opensLine, rightmost = rightToLeft_ ? opensLine : closesLine;
-        const int left = leftmost ? clip.left() : int(std::lround(origin.x() + (rightToLeft_ ? until.x : piece.x)));
+        const int left = leftmost ? clip.left() : int(std::lround(origin.x() + (rightToLeft_ ? until.x : since.x)));
         const int right = rightmost ? clip.right() + 1
-                                    : int(std::lround(origin.x() + (rightToLeft_ ? piece.x + piece.width : until.x + until.width)));
+                                    : int(std::lround(origin.x() + (rightToLeft_ ? since.x + since.width : until.x + until.width)));
         const QRect pieceClip = QRect(left, clip.top(), right - left, clip.height()).intersected(clip);
         if (pieceClip.isEmpty())
             continue;
@@ -303,23 +307,62 @@ void FieldLayout::drawCursorByLine(QPainter *painter, QPointF origin, int index,
     // The toolkit marks the cursor's direction wherever the line holds
     // text that runs right to left, so in a piece without any too.
     std::unique_ptr<QTextLayout> marked;
-    if (bidiCut_ && unitsOf(drawn->text(), 0, int(drawn->text().size())).rightToLeft == 0) {
-        marked = markedRightToLeft(*drawn);
+    // After a tab, whose item the cursor there stands in, the mark goes
+    // before it, out of the cursor's way.
+    const bool markFirst = piece.tab && local > 0;
+    // At the line's end, past all its items, the toolkit's cursor is as tall
+    // as the whole line: marked in the fonts of the line that reach furthest.
+    const bool atLineEnd = bidiCut_ && position >= int(text_.size() + preedit_.size());
+    QList<QFont> reaching;
+    if (atLineEnd)
+        for (const int reacher : {tallest_, deepest_})
+            if (reacher >= 0 && reacher < int(pieces_.size()))
+                reaching.append(reachingFont(pieces_[reacher], reacher == deepest_));
+    if (atLineEnd || (bidiCut_ && unitsOf(drawn->text(), 0, int(drawn->text().size())).rightToLeft == 0)) {
+        marked = markedRightToLeft(*drawn, markFirst, reaching);
         drawn = marked.get();
     }
     const QTextLine line = drawn->lineAt(0);
-    const QPointF at = pieceOrigin(piece, origin) + QPointF(0, descent_ - line.descent());
-    drawn->drawCursor(painter, at, piece.lead + local, width);
+    const qreal ascent = atLineEnd ? line.ascent() : piece.layout->lineAt(0).ascent();
+    const QPointF at = origin + QPointF(piece.x - piece.leadX, ascent_ - ascent + descent_ - line.descent());
+    drawn->drawCursor(painter, at, piece.lead + local + int(marked && markFirst), width);
+}
+
+// The font of a piece's glyphs that reaches furthest above the baseline, or below it.
+QFont FieldLayout::reachingFont(const Piece &piece, bool below) const
+{
+    QFont font = font_;
+    if (!piece.layout)
+        return font;
+    qreal reach = -1;
+    for (const QGlyphRun &run : piece.layout->glyphRuns()) {
+        const QRawFont raw = run.rawFont();
+        const qreal rawReach = below ? raw.descent() : raw.ascent();
+        if (rawReach > reach) {
+            reach = rawReach;
+            font.setFamily(raw.familyName());
+        }
+    }
+    return font;
 }
 
 // A piece's text laid out again with a mark that runs right to left after
-// all of it, which has no width and moves nothing before it.
-std::unique_ptr<QTextLayout> FieldLayout::markedRightToLeft(const QTextLayout &layout) const
+// all of it, or before it, which has no width and moves nothing; and after
+// it a mark in each of `reaching`, to make its line as tall as theirs.
+std::unique_ptr<QTextLayout> FieldLayout::markedRightToLeft(const QTextLayout &layout, bool first,
+                                                            const QList<QFont> &reaching) const
 {
-    auto marked = std::make_unique<QTextLayout>(layout.text() + QChar(0x200F), font_);
+    const QString text = first ? QChar(0x200F) + layout.text() : layout.text() + QChar(0x200F);
+    auto marked = std::make_unique<QTextLayout>(text + QString(reaching.size(), QChar(0x200F)), font_);
     marked->setTextOption(layout.textOption());
     marked->setPreeditArea(layout.preeditAreaPosition(), layout.preeditAreaText());
-    marked->setFormats(layout.formats());
+    QList<QTextLayout::FormatRange> formats = layout.formats();
+    for (int index = 0; index < reaching.size(); ++index) {
+        QTextCharFormat format;
+        format.setFont(reaching[index]);
+        formats.append({int(text.size()) + index, 1, format});
+    }
+    marked->setFormats(formats);
     marked->beginLayout();
     marked->createLine();
     marked->endLayout();

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 using namespace lineCharacters;
 
@@ -94,6 +95,7 @@ void FieldLayout::describe(Piece &piece) const
                            ? piece.start - before(piece.start)
                            : 0;
     piece.contextLength = !whole_ && end < text_.size() && (!piece.reversed || inRun(end)) ? after(end) - end : 0;
+    std::tie(piece.markBefore, piece.markAfter) = marksBesideTabs(piece);
     placePrefix(piece);
     piece.ownScript = firstScript(
         QStringView(text_).sliced(piece.start - piece.leadLength, piece.leadLength + piece.length + piece.contextLength));
@@ -105,7 +107,26 @@ void FieldLayout::describe(Piece &piece) const
 void FieldLayout::placePrefix(Piece &piece)
 {
     piece.prefix = piece.prefixScript == QChar::Script_Common ? 0 : int(QChar::requiresSurrogates(piece.prefixSample)) + 2;
-    piece.lead = piece.prefix + piece.leadLength;
+    piece.lead = piece.prefix + int(piece.markBefore != 0) + piece.leadLength;
+}
+
+// The marks beyond the tabs beside a piece: before it where a tab leads it
+// and it starts with no letter, whose neutrals and numbers take their
+// direction from across the tab; after it where a tab follows it.
+std::pair<char16_t, char16_t> FieldLayout::marksBesideTabs(const Piece &piece) const
+{
+    if (whole_ || !bidiCut_ || units_.tabs == 0 || piece.tab)
+        return {0, 0};
+    const int end = piece.start + piece.length;
+    char16_t before = 0, after = 0;
+    if (piece.leadLength && text_[piece.start - 1] == u'\t' && piece.length) {
+        const QChar::Direction first = QChar::direction(codePointAt(text_, piece.start));
+        if (first != QChar::DirL && first != QChar::DirR && first != QChar::DirAL)
+            before = levels_.tabSides(piece.start - 1).before;
+    }
+    if (end < text_.size() && text_[end] == u'\t')
+        after = levels_.tabSides(end).after;
+    return {before, after};
 }
 
 // A piece to be shaped when it comes into view or the field is idle; until
@@ -194,12 +215,16 @@ QString FieldLayout::lineText(const Piece &piece) const
     QString text;
     if (piece.prefix)
         text = QString::fromUcs4(&piece.prefixSample, 1) + QChar(0x200B);
+    if (piece.markBefore)
+        text += QChar(piece.markBefore);
     text += QStringView(text_).sliced(piece.start - piece.leadLength,
                                       piece.leadLength + piece.length + piece.contextLength);
     // The character after the piece joined to what follows it, as in the
     // line, so that what of it reaches into the piece has its form there.
     if (piece.contextLength && joinsNext(text_, piece.start + piece.length, piece.contextLength))
         text += QChar(0x200D);
+    if (piece.markAfter)
+        text += QChar(piece.markAfter);
     return text;
 }
 
@@ -230,7 +255,19 @@ void FieldLayout::setPreeditOn(QTextLayout &layout, const Piece &piece, bool pre
 void FieldLayout::measureStretch(Piece &piece, const QTextLine &line, int length) const
 {
     const bool rightToLeft = pieceRightToLeft(piece);
-    const qreal leadEnd = piece.lead ? line.cursorToX(piece.lead) : rightToLeft ? line.horizontalAdvance() : 0;
+    // After a tab, which stands at the line's level, the piece starts at the
+    // tab's far end, its own line's tab stop: its first character may stand
+    // further on, inside a run.
+    const bool afterTab = piece.leadLength && text_[piece.start - 1] == u'\t';
+    const auto tabEnd = [&] {
+        const qreal tabStart = line.cursorToX(piece.lead - 1);
+        return rightToLeft_ ? tabStart - tabWidthAt(line.horizontalAdvance() - tabStart)
+                            : tabStart + tabWidthAt(tabStart);
+    };
+    const qreal leadEnd = afterTab    ? tabEnd()
+                          : piece.lead ? line.cursorToX(piece.lead)
+                          : rightToLeft ? line.horizontalAdvance()
+                                        : 0;
     const bool last = piece.start + piece.length == text_.size();
     const qreal contextStart = piece.contextLength ? line.cursorToX(piece.lead + length)
                                : rightToLeft      ? 0
@@ -326,6 +363,29 @@ void FieldLayout::matchScripts(int nowFrom, int nowTo)
     }
 }
 
+// Lays out again each piece beside a tab whose marks beyond the tab no
+// longer stand for what lies there: a letter typed far before a tab may
+// turn the neutrals after it. Those outside pieces [nowFrom, nowTo) are
+// left stale, laid out again once they show.
+void FieldLayout::matchTabSides(int nowFrom, int nowTo)
+{
+    if (whole_ || !bidiCut_ || units_.tabs == 0)
+        return;
+    for (int index = 0; index < int(pieces_.size()); ++index) {
+        Piece &piece = pieces_[index];
+        const auto marks = marksBesideTabs(piece);
+        if (marks == std::pair(piece.markBefore, piece.markAfter))
+            continue;
+        std::tie(piece.markBefore, piece.markAfter) = marks;
+        if (piece.shaped() && (index < nowFrom || index >= nowTo))
+            piece.stale = true;
+        else if (piece.shaped())
+            layOut(index);
+        else
+            placePrefix(piece);
+    }
+}
+
 // A piece led by a letter of another script from now on; `later` where it
 // is laid out again only once it shows.
 void FieldLayout::leadAnew(int index, QChar::Script script, char32_t sample, bool later)
@@ -343,17 +403,21 @@ void FieldLayout::leadAnew(int index, QChar::Script script, char32_t sample, boo
 
 // A tab's piece laid out with its tab as wide as the line makes it and the
 // character after it, which it draws what reaches into the tab's stretch of;
-// the piece before it draws what of its own reaches there.
+// the piece before it draws what of its own reaches there. Where that
+// character stands inside a run against the line, another one stands next
+// to the tab: the piece after the tab draws instead (see draw()).
 void FieldLayout::layOutTab(Piece &piece)
 {
     QTextLayout &layout = *piece.layout;
     const int end = piece.start + 1;
-    const int contextLength = end < text_.size() ? nextCharacter(raw_, end) - end : 0;
+    const bool nextBeside = end < text_.size() && (!bidiCut_ || levels_.atBase(end));
+    const int contextLength = nextBeside ? nextCharacter(raw_, end) - end : 0;
     layout.setFont(font_);
     layout.setText(text_.mid(piece.start, 1 + contextLength));
     QTextOption option = lineOption();
-    if (rightToLeft_) // stops counted from the right, as the line's are
-        option.setTextDirection(Qt::RightToLeft);
+    // The line's direction, not its text's: stops counted from the right
+    // where the line runs right to left.
+    option.setTextDirection(rightToLeft_ ? Qt::RightToLeft : Qt::LeftToRight);
     option.setTabs({QTextOption::Tab(piece.width, QTextOption::LeftTab)});
     layout.setTextOption(option);
     layout.setPreeditArea(-1, QString());
@@ -389,22 +453,23 @@ void FieldLayout::place()
     orderPieces();
     qreal x = 0;
     ascent_ = descent_ = 0;
+    tallest_ = deepest_ = -1;
     TextInk::Extent ink = preeditInk_;
     for (const int index : order_) {
         Piece &piece = pieces_[index];
         piece.x = x;
         if (piece.tab) { // on to the next tab stop, as the toolkit's line goes
-            piece.width = (std::floor(x / tabStop) + 1) * tabStop - x;
-            if (piece.width <= tabNearest) // too near: on to the stop after it
-                piece.width += tabStop;
+            piece.width = tabWidthAt(x);
             if (piece.layout && piece.width != piece.tabWidth)
                 layOutTab(piece);
         }
         x += piece.width;
         if (piece.layout) {
             const QTextLine line = piece.layout->lineAt(0);
-            ascent_ = std::max(ascent_, line.ascent());
-            descent_ = std::max(descent_, line.descent());
+            if (line.ascent() > ascent_)
+                ascent_ = line.ascent(), tallest_ = index;
+            if (line.descent() > descent_)
+                descent_ = line.descent(), deepest_ = index;
         } else if (piece.shaped()) {
             ascent_ = std::max(ascent_, piece.ascent);
             descent_ = std::max(descent_, piece.descent);

@@ -114,11 +114,6 @@ FieldLayout::Units unitsOf(QStringView text, int from, int to)
         }
         if (code == u'\t') {
             ++units.tabs;
-            if (i + 1 < text.size() && text[i + 1] != u'\t') {
-                const char32_t next = codePointAt(text, i + 1);
-                units.tabsBeforeOther += QChar::direction(next) != QChar::DirL;
-                units.tabsBeforeNonRightToLeft += !isStrongRightToLeft(next);
-            }
             continue;
         }
         if (QChar::isHighSurrogate(code) && i + 1 < to && text[i + 1].isLowSurrogate()) {

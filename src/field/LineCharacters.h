@@ -12,6 +12,7 @@
 
 #include <unicode/uchar.h>
 
+#include <cmath>
 #include <utility>
 
 namespace lineCharacters {
@@ -46,6 +47,13 @@ inline constexpr int emojiRunUnits = 16;
 // takes a tab to the next stop at least 41 subpixels on.
 inline constexpr qreal tabStop = 80;
 inline constexpr qreal tabNearest = 40.0 / subpixels;
+
+// The width of a tab that starts `x` from where its line starts.
+inline qreal tabWidthAt(qreal x)
+{
+    const qreal width = (std::floor(x / tabStop) + 1) * tabStop - x;
+    return width <= tabNearest ? width + tabStop : width; // too near: on to the stop after it
+}
 
 // How each piece is laid out: its direction from its text, as the toolkit's
 // line finds it, and spaces at its end measured.
