@@ -37,16 +37,21 @@ class QPalette;
 // each other from the right; there a stretch with no such letter (a letter of
 // Hebrew among emoji) is cut between two characters that stand at the
 // line's level, each piece then led by a letter of the script the line's run
-// takes there, and cut anew where an edit far off turns those levels. Beside right-to-left text, no piece ends
-// between two brackets that pair, and a tab ends a piece only before a
-// letter that runs the line's way; its stops are counted from where the line
-// starts, the right end where it runs right to left. A long run against the
-// line (see BidiLevels) is cut from what stands beside it and into pieces of
-// its own, each starting with a letter of the run's direction after a space
-// and laid out that way, which follow each other the other way: every
-// piece's text then takes the levels it has in the whole line. A line that holds
-// embeddings or isolates, or other tabs beside right-to-left text, is laid
-// out whole, since the direction of its runs depends on all of it. A joiner
+// takes there, and cut anew where an edit far off turns those levels. Beside
+// right-to-left text, no piece ends between two brackets that pair. A tab
+// stands at the line's own level, so all the text before it stands before it
+// on the line too: its stops are counted from where the line starts, the
+// right end where it runs right to left, over the pieces before it. A
+// neutral or a number beside a tab takes its direction from the letters
+// across it, which a piece beside the tab is laid out with a mark of no
+// width for (see BidiLevels::TabSides). A long run against the line (see
+// BidiLevels) is cut from what stands beside it and into pieces of its own,
+// each starting with a letter of the run's direction after a space and laid
+// out that way, which follow each other the other way: every piece's text
+// then takes the levels it has in the whole line. A line that holds
+// embeddings or isolates, or beside right-to-left text a bracket next to a
+// tab (see wantsWhole()), is laid out whole, since the direction of its runs
+// depends on all of it. A joiner
 // that joins nothing makes the toolkit answer a point on the emoji before it
 // with the end of its item, which the piece finds as over other characters
 // of several glyphs.
