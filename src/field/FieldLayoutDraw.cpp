@@ -311,8 +311,11 @@ void FieldLayout::drawCursorByLine(QPainter *painter, QPointF origin, int index,
     // before it, out of the cursor's way.
     const bool markFirst = piece.tab && local > 0;
     // At the line's end, past all its items, the toolkit's cursor is as tall
-    // as the whole line: marked in the fonts of the line that reach furthest.
-    const bool atLineEnd = bidiCut_ && position >= int(text_.size() + preedit_.size());
+    // as the whole line: where the piece's own line is shorter, marked in the
+    // fonts of the line that reach furthest.
+    const QTextLine own = piece.layout->lineAt(0);
+    const bool atLineEnd = bidiCut_ && position >= int(text_.size() + preedit_.size())
+                           && (own.ascent() < ascent_ || own.descent() < descent_);
     QList<QFont> reaching;
     if (atLineEnd)
         for (const int reacher : {tallest_, deepest_})
@@ -323,7 +326,7 @@ void FieldLayout::drawCursorByLine(QPainter *painter, QPointF origin, int index,
         drawn = marked.get();
     }
     const QTextLine line = drawn->lineAt(0);
-    const qreal ascent = atLineEnd ? line.ascent() : piece.layout->lineAt(0).ascent();
+    const qreal ascent = atLineEnd ? line.ascent() : own.ascent();
     const QPointF at = origin + QPointF(piece.x - piece.leadX, ascent_ - ascent + descent_ - line.descent());
     drawn->drawCursor(painter, at, piece.lead + local + int(marked && markFirst), width);
 }
@@ -332,11 +335,14 @@ void FieldLayout::drawCursorByLine(QPainter *painter, QPointF origin, int index,
 QFont FieldLayout::reachingFont(const Piece &piece, bool below) const
 {
     QFont font = font_;
-    if (!piece.layout)
+    if (!piece.layout || piece.tab || piece.layout->lineCount() == 0)
         return font;
     qreal reach = -1;
     for (const QGlyphRun &run : piece.layout->glyphRuns()) {
         const QRawFont raw = run.rawFont();
+        // A font with no tables of its own, as the boxes of a missing glyph, has no family either.
+        if (!raw.isValid() || raw.fontTable("head").isEmpty())
+            continue;
         const qreal rawReach = below ? raw.descent() : raw.ascent();
         if (rawReach > reach) {
             reach = rawReach;
