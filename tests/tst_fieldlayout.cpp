@@ -29,6 +29,8 @@ private slots:
     void rightToLeftAfterMostTakenAway_data();
     void rightToLeftAfterMostTakenAway();
     void pictographsAsIcuTellsThem();
+    void editFarFromTab_data();
+    void editFarFromTab();
 };
 
 namespace {
@@ -275,6 +277,38 @@ void TestFieldLayout::rightToLeftAfterMostTakenAway()
     QCOMPARE(layout.holdsRightToLeft(), rightToLeft);
     layout.layOutSome(std::numeric_limits<qint64>::max());
     QVERIFY2(differences(layout, after).isEmpty(), qPrintable(differences(layout, after)));
+}
+
+// An edit across a stretch of neutrals from a tab, that turns what the
+// neutrals and numbers on the tab's other side take: the piece there is laid
+// out again, though the edit's own pieces end at the tab.
+void TestFieldLayout::editFarFromTab_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("edited");
+    const QString neutrals = QStringLiteral(", ; ").repeated(40);
+    const QString tabbed = neutrals + QStringLiteral(".\t.שלום abc");
+    QTest::newRow("a Latin letter turned Hebrew before a tab")
+        << QStringLiteral("a x") + tabbed << QStringLiteral("a ש") + tabbed;
+    const QString numbered = neutrals + QStringLiteral("\t12 שלום");
+    QTest::newRow("a Hebrew letter turned Arabic before a tab, numbers after it")
+        << QStringLiteral("abc ש ") + numbered << QStringLiteral("abc ع ") + numbered;
+    const QString before = QStringLiteral("abc שלום.\t") + neutrals;
+    QTest::newRow("a Latin letter turned Hebrew after a tab") << before + QStringLiteral("x") << before + QStringLiteral("ש");
+}
+
+void TestFieldLayout::editFarFromTab()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, edited);
+    FieldLayout layout;
+    layout.setFont(TForm::defaultFont());
+    layout.setText(text);
+    layout.layOutSome(std::numeric_limits<qint64>::max());
+    QVERIFY2(differences(layout, text).isEmpty(), qPrintable(differences(layout, text)));
+    layout.setText(edited);
+    layout.layOutSome(std::numeric_limits<qint64>::max());
+    QVERIFY2(differences(layout, edited).isEmpty(), qPrintable(differences(layout, edited)));
 }
 
 QTEST_MAIN(TestFieldLayout)
