@@ -126,7 +126,8 @@ char16_t markOf(QChar::Direction direction)
 // In one pass: the last letter before each tab, and the direction of the
 // first letter or number after it as a neutral before it takes it (a
 // number after a letter that runs left to right runs that way, else right
-// to left).
+// to left); and whether a bracket or an Arabic number keeps one mark from
+// standing for them.
 void BidiLevels::findTabSides(QStringView text)
 {
     const QChar::Direction base = base_ ? QChar::DirR : QChar::DirL;

@@ -59,9 +59,11 @@ public:
         char16_t after = 0;
     };
     TabSides tabSides(int tab) const;
-    // False where one mark cannot stand for what lies before a tab: an
-    // Arabic number after a letter that runs left to right, which a neutral
-    // after the tab takes as running right to left, a number as left to right.
+    // False where one mark cannot stand for what lies beyond a tab: an
+    // Arabic number after a letter that runs left to right before it, which
+    // a neutral after the tab takes as running right to left, a number as
+    // left to right; or a bracket between the tab and the letter or number
+    // nearest it, which may pair and take its direction from all its pair holds.
     bool tabSidesMarked() const { return tabSidesMarked_; }
 
 private:
