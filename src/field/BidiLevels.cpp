@@ -138,7 +138,10 @@ void BidiLevels::findTabSides(QStringView text)
     const int length = int(text.size());
     for (int at = 0; at < length; at = afterCodePoint(text, at)) {
         if (text[at] == u'\t') {
-            tabSidesMarked_ &= !(arabicNumber && letter == QChar::DirL) && !bracketSince;
+            // A symbol after the tab, as an emoji, is answered over by the
+            // whole line as by no piece laid out after the tab.
+            const bool symbolAfter = at + 1 < length && QChar::category(codePointAt(text, at + 1)) == QChar::Symbol_Other;
+            tabSidesMarked_ &= !(arabicNumber && letter == QChar::DirL) && !bracketSince && !symbolAfter;
             tabSides_.push_back({at, letter == base ? char16_t(0) : markOf(letter), 0});
             continue;
         }
