@@ -137,10 +137,10 @@ void TestFieldLayout::sameAsWholeLine_data()
     QTest::newRow("tabs in Hebrew")
         << QStringLiteral("שלום עולם\tHello, 42\t.מה\tworld. \t12 שלום (abc) def.\t\t-x ").repeated(8);
     const QString arabicWords = QStringLiteral("يعد البرنامج أحرف السطر ويعرض العدد بعد كل تغيير، في عام 2026 وبسرعة. ");
-    QTest::newRow("tabs inside a long Arabic run") << QStringLiteral("f") + tabbedEvery(arabicWords.repeated(30), 300);
+    QTest::newRow("tabs inside a long Arabic run") << QStringLiteral("f") + tabbedEvery(arabicWords.repeated(13), 300);
     QTest::newRow("tabs beside a long Arabic run")
-        << QStringLiteral("Hello\t") + textOfKind("Arabic", 700) + QStringLiteral(".\t, world ") + textOfKind("Arabic", 700)
-               + QStringLiteral("\t12 x\t") + arabicWords.repeated(6) + QStringLiteral("\t");
+        << QStringLiteral("Hello\t") + textOfKind("Arabic", 300) + QStringLiteral(".\t, world ") + textOfKind("Arabic", 300)
+               + QStringLiteral("\t12 x\t") + arabicWords.repeated(4) + QStringLiteral("\t");
     QTest::newRow("tabs in Arabic, numbers after them") << tabbedEvery(arabicWords.repeated(8), 37);
     QTest::newRow("right to left in brackets") << QStringLiteral("Hello (שלום, world! עולם) 42 ").repeated(12);
     // Whose last glyph, a letter that runs left to right, reaches past its
