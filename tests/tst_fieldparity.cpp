@@ -1024,7 +1024,9 @@ void TestFieldParity::editShowsAsAWholeRepaint()
     Stage<TEdit> stage;
     stage.field.setStyle(look.get());
     stage.field.setText(QStringLiteral("Длина строки слова"));
-    QWidget elsewhere;
+    QWidget elsewhere; // clear of the field's window, whose pixels are read from the screen
+    elsewhere.setGeometry(QRect(stage.window.screen()->availableGeometry().bottomRight() - QPoint(150, 100),
+                                QSize(100, 50)));
     QWidget *active = focused ? &stage.window : &elsewhere;
     active->show();
     active->activateWindow();
