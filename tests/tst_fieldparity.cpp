@@ -21,7 +21,9 @@
 #include <QLibraryInfo>
 #include <QLineEdit>
 #include <QRandomGenerator>
+#include <QScreen>
 #include <QSignalSpy>
+#include <QStyleFactory>
 #include <QTest>
 
 namespace {
@@ -551,6 +553,8 @@ private slots:
     void dragsOutOfTheLineAsToolkitField();
     void cutsLineAnewOnEdit_data();
     void cutsLineAnewOnEdit();
+    void editShowsAsAWholeRepaint_data();
+    void editShowsAsAWholeRepaint();
 };
 
 void TestFieldParity::sameAsToolkitField_data()
@@ -1013,4 +1017,56 @@ void TestFieldParity::cutsLineAnewOnEdit()
 }
 
 QTEST_MAIN(TestFieldParity)
+void TestFieldParity::editShowsAsAWholeRepaint_data()
+{
+    QTest::addColumn<QString>("style");
+    QTest::addColumn<bool>("focused");
+    QTest::addColumn<QKeySequence>("keys");
+    for (const char *style : {"Fusion", "Windows"})
+        for (const bool focused : {true, false}) {
+            const char *where = focused ? "focused" : "in an inactive window";
+            QTest::addRow("%s, %s, a letter typed", style, where) << style << focused << QKeySequence(Qt::Key_A);
+            QTest::addRow("%s, %s, all selected", style, where) << style << focused << QKeySequence(QKeySequence::SelectAll);
+            QTest::addRow("%s, %s, a word taken away", style, where)
+                << style << focused << QKeySequence(Qt::ControlModifier | Qt::Key_Backspace);
+        }
+}
+
+// An edit repaints only the line, over the panel as drawn before: what the
+// screen then shows is what a repaint of the whole field shows.
+void TestFieldParity::editShowsAsAWholeRepaint()
+{
+    QFETCH(QString, style);
+    QFETCH(bool, focused);
+    QFETCH(QKeySequence, keys);
+    const std::unique_ptr<QStyle> look(QStyleFactory::create(style));
+    QVERIFY(look);
+    Stage<TEdit> stage;
+    stage.field.setStyle(look.get());
+    stage.field.setText(QStringLiteral("Длина строки слова"));
+    QWidget elsewhere; // clear of the field's window, whose pixels are read from the screen
+    elsewhere.setGeometry(QRect(stage.window.screen()->availableGeometry().bottomRight() - QPoint(150, 100),
+                                QSize(100, 50)));
+    QWidget *active = focused ? &stage.window : &elsewhere;
+    active->show();
+    active->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(active));
+    stage.field.setFocus();
+    settle(stage.field);
+    stage.field.repaint();
+    const auto onScreen = [&] {
+        return stage.window.screen()
+            ->grabWindow(stage.window.winId(), stage.field.x(), stage.field.y(), stage.field.width(),
+                         stage.field.height())
+            .toImage();
+    };
+    const QImage before = onScreen();
+    QTest::keySequence(&stage.field, keys);
+    QCoreApplication::sendPostedEvents(); // the repaint the edit asks for
+    const QImage edited = onScreen();
+    QVERIFY(edited != before);
+    stage.field.repaint();
+    QCOMPARE(edited, onScreen());
+}
+
 #include "tst_fieldparity.moc"

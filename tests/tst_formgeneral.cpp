@@ -87,8 +87,8 @@ private slots:
     void focusShowsFromTheFirstShowing_data();
     void focusShowsFromTheFirstShowing();
     void labelGrowsToTheRight();
-    void labelSizedAsTheToolkitSizesIt_data();
-    void labelSizedAsTheToolkitSizesIt();
+    void labelSizedAndDrawnAsTheToolkitsLabel_data();
+    void labelSizedAndDrawnAsTheToolkitsLabel();
     void enterAndEscapeTriggerNoButton_data();
     void enterAndEscapeTriggerNoButton();
     void keysPressTheFocusedButton_data();
@@ -259,7 +259,7 @@ void TestFormGeneral::labelGrowsToTheRight()
     QVERIFY(label->contentsRect().width() >= label->fontMetrics().horizontalAdvance(label->text()));
 }
 
-void TestFormGeneral::labelSizedAsTheToolkitSizesIt_data()
+void TestFormGeneral::labelSizedAndDrawnAsTheToolkitsLabel_data()
 {
     QTest::addColumn<QFont>("font");
     QTest::addColumn<QString>("head");
@@ -276,8 +276,9 @@ void TestFormGeneral::labelSizedAsTheToolkitSizesIt_data()
 }
 
 // Every pair of digits, at every place, and long numbers: the label that
-// sizes itself takes the size a plain label of the toolkit takes.
-void TestFormGeneral::labelSizedAsTheToolkitSizesIt()
+// sizes itself takes the size a plain label of the toolkit takes, and shows
+// what it shows.
+void TestFormGeneral::labelSizedAndDrawnAsTheToolkitsLabel()
 {
     QFETCH(QFont, font);
     QFETCH(QString, head);
@@ -298,6 +299,8 @@ void TestFormGeneral::labelSizedAsTheToolkitSizesIt()
                          .arg(ours.height())
                          .arg(plain.width())
                          .arg(plain.height());
+        else if (ours.grab().toImage() != plain.grab().toImage() && wrong.size() < 5)
+            wrong << QStringLiteral("%1: drawn otherwise").arg(head + number);
     };
     for (int count = 0; count < 2000; ++count)
         compare(QString::number(count));

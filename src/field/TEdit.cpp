@@ -21,7 +21,7 @@ void TEdit::showChange(const FieldChange &change)
 {
     if (change.preeditChanged || change.textChanged)
         layOutChange(change);
-    update();
+    update(panelContents()); // the panel around the line stays as it is
     updateMicroFocus();
     announceEdits(change);
     if (change.selectionChanges > 0)

@@ -3,6 +3,7 @@
 #include "FieldEditing.h"
 #include "FieldKeys.h"
 #include "FieldLayout.h"
+#include "FieldPanel.h"
 
 #include "Events.h"
 #include "String.h"
@@ -134,6 +135,7 @@ private:
     QMenu *contextMenu();
 
     void styleOption(QStyleOptionFrame *option) const;
+    QRect panelContents() const;
     QRect lineRect() const;
     QPoint lineOrigin() const;
     int linePosition(int position) const;
@@ -154,6 +156,7 @@ private:
 
     FieldEditing editing_;
     FieldLayout layout_;
+    FieldPanel panel_;
     int scroll_ = 0;         // how far the line is scrolled left, in pixels
     // Some of the line stands in at an estimated width, and the view has not
     // been placed since: the scroll still counts in the line as last shaped.

@@ -31,11 +31,17 @@ void TEdit::styleOption(QStyleOptionFrame *option) const
 
 // The band the line is drawn in: centred in the contents, and as tall as
 // the font or as what the glyphs cover, whichever is taller.
-QRect TEdit::lineRect() const
+// Where the style leaves room for the line within its panel.
+QRect TEdit::panelContents() const
 {
     QStyleOptionFrame option;
     styleOption(&option);
-    const QRect contents = style()->subElementRect(QStyle::SE_LineEditContents, &option, this);
+    return style()->subElementRect(QStyle::SE_LineEditContents, &option, this);
+}
+
+QRect TEdit::lineRect() const
+{
+    const QRect contents = panelContents();
     const int height = std::max(fontMetrics().height(), int(std::lround(layout_.inkHeight())));
     return QRect(contents.x() + sideMargin, contents.y() + (contents.height() - height + 1) / 2,
                  contents.width() - 2 * sideMargin, height);

@@ -12,8 +12,11 @@ void TEdit::paintEvent(QPaintEvent *event)
     QPainter painter(this);
     QStyleOptionFrame panel;
     styleOption(&panel);
-    style()->drawPrimitive(QStyle::PE_PanelLineEdit, &panel, &painter, this);
     const QRect contents = style()->subElementRect(QStyle::SE_LineEditContents, &panel, this);
+    // A change within the line (an edit, the cursor) takes what the panel
+    // leaves there from the panel drawn before.
+    if (!contents.contains(event->rect()) || !panel_.drawWithin(this, panel, contents, &painter, event->rect()))
+        style()->drawPrimitive(QStyle::PE_PanelLineEdit, &panel, &painter, this);
     painter.setClipRect(contents);
     scrollToCursor();
 

@@ -1,6 +1,9 @@
 // The width of a caption that ends in a number, summed from its parts' advances and kerning.
 #include "NumberCaptionWidth.h"
 
+#include <QRawFont>
+#include <QTextLayout>
+
 namespace {
 
 QString digitText(int digit)
@@ -11,7 +14,7 @@ QString digitText(int digit)
 } // namespace
 
 NumberCaptionWidth::NumberCaptionWidth(const QFont &font)
-    : metrics_(font)
+    : font_(font), metrics_(font)
 {
 }
 
@@ -36,6 +39,8 @@ std::optional<qreal> NumberCaptionWidth::of(const QString &caption)
         headWidth_ = metrics_.horizontalAdvance(head_);
         headLastWidth_ = metrics_.horizontalAdvance(head_.back());
         afterHead_.fill(std::nullopt);
+        headGlyphs_.reset();
+        headLaidOut_ = false;
     }
     int previous = caption[digitsFrom].unicode() - u'0';
     qreal width = headWidth_ + pairWithHead(previous) + advance(previous);
@@ -67,4 +72,45 @@ qreal NumberCaptionWidth::pair(int first, int second)
         pairs_[first][second] =
             metrics_.horizontalAdvance(digitText(first) + digitText(second)) - advance(first) - advance(second);
     return *pairs_[first][second];
+}
+
+std::optional<QGlyphRun> NumberCaptionWidth::glyphsOf(const QString &caption)
+{
+    const std::optional<qreal> width = of(caption);
+    if (!width)
+        return std::nullopt;
+    if (!headLaidOut_) {
+        headLaidOut_ = true;
+        QTextLayout layout(head_, font_);
+        layout.beginLayout();
+        layout.createLine();
+        layout.endLayout();
+        const QList<QGlyphRun> runs = layout.glyphRuns();
+        // The digits after the head are the font's own: so must the head's glyphs be.
+        if (runs.size() != 1 || runs.front().rawFont() != QRawFont::fromFont(font_))
+            return std::nullopt;
+        digitGlyphs_ = runs.front().rawFont().glyphIndexesForString(QStringLiteral("0123456789"));
+        if (digitGlyphs_.size() != 10 || digitGlyphs_.contains(0))
+            return std::nullopt;
+        headGlyphs_ = runs.front();
+    }
+    if (!headGlyphs_)
+        return std::nullopt;
+    QList<quint32> glyphs = headGlyphs_->glyphIndexes();
+    QList<QPointF> positions = headGlyphs_->positions();
+    const qreal baseline = positions.isEmpty() ? 0 : positions.front().y();
+    const qsizetype digitsFrom = caption.size() - digitsOf(caption);
+    qreal x = headWidth_;
+    int previous = -1;
+    for (qsizetype at = digitsFrom; at < caption.size(); ++at) {
+        const int digit = caption[at].unicode() - u'0';
+        x += previous < 0 ? pairWithHead(digit) : advance(previous) + pair(previous, digit);
+        glyphs.append(digitGlyphs_[digit]);
+        positions.append(QPointF(x, baseline));
+        previous = digit;
+    }
+    QGlyphRun run = *headGlyphs_;
+    run.setGlyphIndexes(glyphs);
+    run.setPositions(positions);
+    return run;
 }

@@ -1,7 +1,9 @@
 // The width of a caption that ends in a number, from its font's digits.
 #pragma once
 
+#include <QFont>
 #include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QString>
 
 #include <array>
@@ -21,6 +23,11 @@ public:
     // the width of the whole line, as its layout's natural width.
     std::optional<qreal> of(const QString &caption);
 
+    // Where the caption is measured so and its head is laid out in one run
+    // of one font: its glyphs placed as a layout of the whole line places
+    // them, its line's top left at 0, 0.
+    std::optional<QGlyphRun> glyphsOf(const QString &caption);
+
     // How many ASCII digits end the caption.
     static qsizetype digitsOf(QStringView caption);
 
@@ -29,7 +36,11 @@ private:
     qreal pairWithHead(int digit);
     qreal pair(int first, int second);
 
+    QFont font_;
     QFontMetricsF metrics_;
+    std::optional<QGlyphRun> headGlyphs_; // of head_, where one run lays it out
+    bool headLaidOut_ = false;
+    QList<quint32> digitGlyphs_;
     QString head_;
     qreal headWidth_ = 0;
     qreal headLastWidth_ = 0;

@@ -5,6 +5,8 @@
 #include "NumberCaptionWidth.h"
 
 #include <QEvent>
+#include <QPainter>
+#include <QStyleOption>
 #include <QtMath>
 
 TLabel::TLabel(QWidget *parent, bool autoSize)
@@ -55,6 +57,21 @@ QSize TLabel::numberCaptionSize() const
     }
     const int grown = qCeil(*lineWidth) - qCeil(measured_.lineWidth);
     return {measured_.size.width() + grown, measured_.size.height()};
+}
+
+// A caption that ends in a number is drawn from its head's glyphs and its
+// digits' as a layout of the whole caption places them, not laid out anew.
+void TLabel::paintEvent(QPaintEvent *event)
+{
+    const bool plainLine = autoSize_ && !wordWrap() && !buddy() && numberWidth_ && frameShape() == NoFrame;
+    const std::optional<QGlyphRun> glyphs = plainLine ? numberWidth_->glyphsOf(text()) : std::nullopt;
+    if (!glyphs)
+        return QLabel::paintEvent(event);
+    QStyleOption option;
+    option.initFrom(this);
+    QPainter painter(this);
+    painter.setPen(option.palette.color(foregroundRole()));
+    painter.drawGlyphRun(contentsRect().topLeft(), *glyphs);
 }
 
 // What the label measured holds only for the font and style it was measured with.
