@@ -162,6 +162,16 @@ void TestFieldLayout::sameAsWholeLine_data()
         << (QStringLiteral("שלום, ") + QStringLiteral("Hello (world) 42, ").repeated(20)).repeated(4);
     QTest::newRow("Arabic with Latin inside, a Latin letter at the start")
         << QStringLiteral("x ") + QStringLiteral("مرحبا Hello عالم 7 ").repeated(60);
+    // A long run in brackets, which take the line's direction, or the run's
+    // after a number; the same with a bracket typed before all (see
+    // sameAsWholeLine), which pairs with none.
+    const QString arabicRun = textOfKind("Arabic", 1200);
+    QTest::newRow("a long Arabic run in brackets, left to right")
+        << QStringLiteral("(Hello, (") + arabicRun + QStringLiteral(") world)");
+    QTest::newRow("a long Arabic run in brackets after a number")
+        << QStringLiteral("Hello 12 (") + arabicRun + QStringLiteral(") world");
+    QTest::newRow("a long Arabic run, a bracket inside it to the end")
+        << QStringLiteral("Hello ") + QString(arabicRun).insert(600, QStringLiteral("(")) + QStringLiteral(") world");
     // After a long run, a space with a mark or a flag before a Latin word:
     // a piece's own line that starts with a character with marks answers a
     // point on it otherwise than the whole line.

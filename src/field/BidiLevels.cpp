@@ -95,8 +95,9 @@ void BidiLevels::findRuns(QStringView text, const BracketPairs &brackets, int lo
         // whose own line answers a point on it otherwise than the whole
         // line, where the run stands before it.
         const bool markedAfter = run.end < length && markedAt(text, run.end);
-        if (run.end - run.start >= longRun && ownLetter && !markedAfter && !brackets.parts(run.start)
-            && !brackets.parts(run.end))
+        // A pair that holds the run, or that the run holds, keeps its
+        // brackets at the levels they have in the line when it is cut.
+        if (run.end - run.start >= longRun && ownLetter && !markedAfter && !brackets.straddles(run.start, run.end))
             runs_.push_back(run);
     }
 }

@@ -71,6 +71,9 @@ BracketPairs::BracketPairs(QStringView text)
         }
     }
     std::sort(pairs.begin(), pairs.end(), [](const Held &a, const Held &b) { return a.first < b.first; });
+    byOpen_ = pairs;
+    byClose_ = pairs;
+    std::sort(byClose_.begin(), byClose_.end(), [](const Held &a, const Held &b) { return a.last < b.last; });
     for (const Held &pair : pairs) {
         if (!held_.empty() && pair.first <= held_.back().last + 1)
             held_.back().last = std::max(held_.back().last, pair.last);
@@ -88,4 +91,21 @@ bool BracketPairs::parts(int position) const
     const auto it = std::lower_bound(held_.begin(), held_.end(), position,
                                      [](const Held &held, int at) { return held.last < at; });
     return it != held_.end() && it->first <= position;
+}
+
+bool BracketPairs::straddles(int start, int end) const
+{
+    // Pairs do not cross, so only those that open or close within the
+    // stretch are looked at.
+    auto open = std::lower_bound(byOpen_.begin(), byOpen_.end(), start + 1,
+                                 [](const Held &held, int first) { return held.first < first; });
+    for (; open != byOpen_.end() && open->first <= end; ++open)
+        if (open->last >= end)
+            return true;
+    auto close = std::lower_bound(byClose_.begin(), byClose_.end(), start,
+                                  [](const Held &held, int last) { return held.last < last; });
+    for (; close != byClose_.end() && close->last < end; ++close)
+        if (close->first <= start)
+            return true;
+    return false;
 }

@@ -23,6 +23,9 @@ public:
     bool holdTab() const { return holdTab_; }
     // True where a cut before `position` would part a pair.
     bool parts(int position) const;
+    // True where a pair has one bracket from `start` to before `end` and the
+    // other outside.
+    bool straddles(int start, int end) const;
 
 private:
     // The positions before which a cut would part a pair, first to last; of
@@ -33,6 +36,9 @@ private:
         int last = 0;
     };
     std::vector<Held> held_;
+    // Each pair on its own: by where it opens, and by where it closes.
+    std::vector<Held> byOpen_;
+    std::vector<Held> byClose_;
     bool complete_ = true;
     bool holdTab_ = false;
 };

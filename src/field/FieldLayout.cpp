@@ -185,13 +185,15 @@ void FieldLayout::relayOut(int from, int oldEnd, int delta)
     // before), or after it (a bracket that now closes none lets a later one
     // close another). Those pieces are cut again with the changed ones.
     if (bidiCut_ && !brackets_.empty()) {
+        // A long run is cut within a pair that holds it.
+        const auto parts = [this](int at) { return brackets_.parts(at) && levels_.runFrom(at).start >= at; };
         for (int index = 1; index <= first; ++index)
-            if (brackets_.parts(pieces_[index].start)) {
+            if (parts(pieces_[index].start)) {
                 first = index - 1;
                 break;
             }
         for (int index = int(pieces_.size()) - 1; index > last; --index)
-            if (brackets_.parts(pieces_[index].start + delta)) {
+            if (parts(pieces_[index].start + delta)) {
                 last = index;
                 break;
             }

@@ -67,8 +67,9 @@ int FieldLayout::pieceEnd(int start, int to, bool emojiCut) const
         }
         if (end < start + (amidEmoji ? emojiPieceUnits : pieceUnits))
             continue;
-        // A pair of brackets takes its direction from all it holds.
-        if (bidiCut_ && brackets_.parts(end))
+        // A pair of brackets takes its direction from all it holds; in a long
+        // run, which no pair holds in part, each stands at the run's level.
+        if (bidiCut_ && !reversed && brackets_.parts(end))
             continue;
         const bool flagsMeet = flagsFrom >= 0 && insideFlags(text_, end) && (end - flagsFrom) % 4 == 0;
         if (rightToLeft_ || reversed) {
