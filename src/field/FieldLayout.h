@@ -263,6 +263,8 @@ private:
     void place();
     std::vector<Piece> cut(int from, int to) const;
     int pieceEnd(int start, int to, bool emojiCut) const;
+    enum class PieceEdge { No, Here, IfNoWordEnds };
+    PieceEdge edgeAt(int position, bool reversed, bool amidEmoji, bool flagsMeet) const;
     int pairedFrom(int runStart) const;
     bool cutsBefore(int position, bool reversed) const;
     bool partsAtLineLevel(int position, bool reversed) const;

@@ -72,26 +72,35 @@ int FieldLayout::pieceEnd(int start, int to, bool emojiCut) const
         if (bidiCut_ && !reversed && brackets_.parts(end))
             continue;
         const bool flagsMeet = flagsFrom >= 0 && insideFlags(text_, end) && (end - flagsFrom) % 4 == 0;
-        if (rightToLeft_ || reversed) {
-            if (cutsBefore(end, reversed))
-                break;
-        } else if (!bidiCut_ || QChar::direction(codePointAt(text_, end)) == QChar::DirL) {
-            if (endsWord(text_, end) || (amidEmoji && (breaksCharacters(text_, end) || flagsMeet)))
-                break;
-        }
-        // Else between two characters that nothing shapes together:
-        // the window font forms no ligature, a mark is placed on its
-        // own letter, nothing joins an emoji no joiner holds, and no flag
-        // takes a letter of the next. Where the toolkit's cursor pairs a
-        // run's letters otherwise, no place in it will do.
-        if (betweenCharacters < 0 && breaksCharacters(text_, end) && (!bidiCut_ || partsAtLineLevel(end, reversed)))
-            betweenCharacters = end;
-        else if (betweenCharacters < 0 && flagsMeet && (!bidiCut_ || partsAtLineLevel(end, reversed)))
+        const PieceEdge edge = edgeAt(end, reversed, amidEmoji, flagsMeet);
+        if (edge == PieceEdge::Here)
+            break;
+        if (edge == PieceEdge::IfNoWordEnds && betweenCharacters < 0)
             betweenCharacters = end;
         if (betweenCharacters >= 0 && end >= start + 2 * pieceUnits)
             return betweenCharacters;
     }
     return end;
+}
+
+// Whether a piece that has grown long enough ends before position: at a
+// word's end (or before a letter after a space, where the line or its run
+// goes right to left), or, if no word ends soon, between two characters
+// that nothing shapes together: the window font forms no ligature, a mark
+// is placed on its own letter, nothing joins an emoji no joiner holds, and
+// no flag takes a letter of the next. Where the toolkit's cursor pairs a
+// run's letters otherwise, no place in it will do.
+FieldLayout::PieceEdge FieldLayout::edgeAt(int position, bool reversed, bool amidEmoji, bool flagsMeet) const
+{
+    if (rightToLeft_ || reversed) {
+        if (cutsBefore(position, reversed))
+            return PieceEdge::Here;
+    } else if (!bidiCut_ || QChar::direction(codePointAt(text_, position)) == QChar::DirL) {
+        if (endsWord(text_, position) || (amidEmoji && (breaksCharacters(text_, position) || flagsMeet)))
+            return PieceEdge::Here;
+    }
+    const bool between = breaksCharacters(text_, position) || flagsMeet;
+    return between && (!bidiCut_ || partsAtLineLevel(position, reversed)) ? PieceEdge::IfNoWordEnds : PieceEdge::No;
 }
 
 // The start of a run of flags, where the toolkit's cursor steps pair its
