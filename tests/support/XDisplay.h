@@ -33,8 +33,11 @@ public:
             return false;
         // XVFB_SCREEN sets another screen, such as a small one: "640x480x24".
         const char *screen = std::getenv("XVFB_SCREEN");
+        // No auto-repeat: on a busy machine xdotool may be held up between a
+        // key's press and its release past the repeat delay, and the server
+        // would then press the key again (a second Ctrl+Z).
         server_ = spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0",
-                         screen && *screen ? screen : "1024x768x24", "-nolisten", "tcp", "-noreset"});
+                         screen && *screen ? screen : "1024x768x24", "-nolisten", "tcp", "-noreset", "-r"});
         close(fds[1]);
         // The server writes its number, then a newline; closing the pipe before
         // that newline would make the server fail.
