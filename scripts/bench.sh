@@ -27,10 +27,15 @@ rows=${rows%$'\n'}
 stamp="Measured on $(date -u +%Y-%m-%d) on a machine with $(nproc) cores, in $(((SECONDS - started) / 60)) minutes."
 printf '%s\n\n%s\n' "$rows" "$stamp"
 
-python3 - "$here" "$rows" "$stamp" <<'PY'
+# The rows go through a file: over a thousand of them are more than one
+# argument may hold.
+rows_file=$(mktemp)
+trap 'rm -f "$rows_file"' EXIT
+printf '%s\n' "$rows" >"$rows_file"
+python3 - "$here" "$rows_file" "$stamp" <<'PY'
 import re, sys
-here, rows, stamp = sys.argv[1:]
-rows = [line.split("\t") for line in rows.splitlines() if line]
+here, rows_file, stamp = sys.argv[1:]
+rows = [line.split("\t") for line in open(rows_file, encoding="utf-8").read().splitlines() if line]
 
 def table(header, lines):
     return "\n".join(["| " + " | ".join(header) + " |", "|" + "---|" * len(header)]
