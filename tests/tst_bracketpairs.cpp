@@ -12,17 +12,20 @@ private slots:
     void pairs_data();
     void pairs();
     void tooManyOpen();
+    void heldOnlyWhereApartDiffers_data();
+    void heldOnlyWhereApartDiffers();
 };
 
 namespace {
 
-// Where a cut before the position would part a pair, written as the text
-// with a '|' before each such position.
-QString partedPlaces(const QString &text, const BracketPairs &pairs)
+// Where a cut before the position would part a pair (or one held whole),
+// written as the text with a '|' before each such position.
+QString partedPlaces(const QString &text, const BracketPairs &pairs,
+                     bool (BracketPairs::*parts)(int) const = &BracketPairs::parts)
 {
     QString marked;
     for (int at = 0; at < int(text.size()); ++at) {
-        if (pairs.parts(at))
+        if ((pairs.*parts)(at))
             marked += u'|';
         marked += text[at];
     }
@@ -71,6 +74,38 @@ void TestBracketPairs::tooManyOpen()
     QVERIFY(BracketPairs(deepest).complete());
     QVERIFY(BracketPairs(deepest).parts(63));
     QVERIFY(!BracketPairs(QString(64, u'(') + QStringLiteral("a)")).complete());
+}
+
+// A pair may be parted where each of its brackets stands alone as it does
+// paired, unless it closes a bracket opened inside it, which a piece after
+// the cut would pair; `alone` has a '+' under each bracket that stands alone.
+void TestBracketPairs::heldOnlyWhereApartDiffers_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("alone");
+    QTest::addColumn<QString>("parted");
+    QTest::newRow("both brackets alone") << QStringLiteral("a(b)c") << QStringLiteral(" +.+ ") << QStringLiteral("a(b)c");
+    QTest::newRow("the opening one not") << QStringLiteral("a(b)c") << QStringLiteral("   + ") << QStringLiteral("a(|b|)c");
+    QTest::newRow("the closing one not") << QStringLiteral("a(b)c") << QStringLiteral(" +   ") << QStringLiteral("a(|b|)c");
+    QTest::newRow("closing one opened inside")
+        << QStringLiteral("a(b[c)d]") << QStringLiteral(" +.+.+.+") << QStringLiteral("a(|b|[|c|)d]");
+    QTest::newRow("held inside one parted")
+        << QStringLiteral("(a[b]c)") << QStringLiteral("+.   .+") << QStringLiteral("(a[|b|]c)");
+    QTest::newRow("holding one held")
+        << QStringLiteral("(a[b]c)") << QStringLiteral("  + +  ") << QStringLiteral("(|a|[|b|]|c|)");
+}
+
+void TestBracketPairs::heldOnlyWhereApartDiffers()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, alone);
+    QFETCH(QString, parted);
+    BracketPairs pairs(text);
+    QCOMPARE(partedPlaces(text, pairs, &BracketPairs::partsHeld), partedPlaces(text, pairs));
+    pairs.holdOnly([&](int bracket) { return alone[bracket] == u'+'; });
+    QCOMPARE(partedPlaces(text, pairs, &BracketPairs::partsHeld), parted);
+    // Where a pair is, whatever may part it, stays as found.
+    QCOMPARE(partedPlaces(text, pairs), partedPlaces(text, BracketPairs(text)));
 }
 
 QTEST_APPLESS_MAIN(TestBracketPairs)

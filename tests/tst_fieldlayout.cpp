@@ -172,6 +172,21 @@ void TestFieldLayout::sameAsWholeLine_data()
         << QStringLiteral("Hello 12 (") + arabicRun + QStringLiteral(") world");
     QTest::newRow("a long Arabic run, a bracket inside it to the end")
         << QStringLiteral("Hello ") + QString(arabicRun).insert(600, QStringLiteral("(")) + QStringLiteral(") world");
+    // A pair that holds most of a line that runs right to left, cut inside
+    // where its brackets stand as their letters beside them alone set them;
+    // not where a Latin or Cyrillic letter on both sides of a bracket would
+    // turn it, whose pair holds Arabic; nor where a pair closes a bracket
+    // opened inside it, which a piece after the cut would pair.
+    const QString arabic = textOfKind("Arabic", 700);
+    QTest::newRow("right to left, a pair holding most of the line")
+        << arabic.first(20) + u'(' + arabic.sliced(20, 600) + u')' + arabic.sliced(620);
+    QTest::newRow("right to left, a pair holding Arabic, Latin letters by its brackets")
+        << arabic.first(20) + QStringLiteral("x(y") + arabic.sliced(20, 400) + QStringLiteral("a)b") + arabic.sliced(420, 100);
+    QTest::newRow("right to left, a pair holding Arabic, Cyrillic by one bracket, a number by the other")
+        << arabic.first(20) + QStringLiteral("ж (ж ") + arabic.sliced(20, 400) + QStringLiteral(" 12) ") + arabic.sliced(420, 100);
+    QTest::newRow("right to left, a pair holding Arabic and a bracket it closes")
+        << arabic.first(20) + u'(' + arabic.sliced(20, 300) + QStringLiteral(" x [yمرحبا)مرحباz] w ")
+               + arabic.sliced(320, 100);
     // After a long run, a space with a mark or a flag before a Latin word:
     // a piece's own line that starts with a character with marks answers a
     // point on it otherwise than the whole line.

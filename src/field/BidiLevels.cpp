@@ -57,6 +57,8 @@ BidiLevels::BidiLevels(QStringView text, bool rightToLeft, const BracketPairs &b
         numberAhead_[at] = number;
     }
     findRuns(text, brackets, longRun);
+    if (!brackets.empty())
+        findResolvedAlone(text);
     if (text.contains(u'\t'))
         findTabSides(text);
 }
@@ -99,6 +101,40 @@ void BidiLevels::findRuns(QStringView text, const BracketPairs &brackets, int lo
         // brackets at the levels they have in the line when it is cut.
         if (run.end - run.start >= longRun && ownLetter && !markedAfter && !brackets.straddles(run.start, run.end))
             runs_.push_back(run);
+    }
+}
+
+// Forward, the direction each letter and number gives a neutral beside it,
+// and the nearest before each unit; backward, the nearest after it.
+void BidiLevels::findResolvedAlone(QStringView text)
+{
+    enum Side : signed char { None = 0, Left = 1, Right = -1 };
+    const Side base = base_ ? Right : Left;
+    const int length = int(levels_.size());
+    std::vector<Side> own(length, None), before(length, base);
+    Side letter = base, last = base;
+    for (int at = 0; at < length; ++at) {
+        before[at] = last;
+        if (text[at].isLowSurrogate())
+            continue;
+        switch (QChar::direction(codePointAt(text, at))) {
+        case QChar::DirL: own[at] = letter = Left; break;
+        case QChar::DirR: case QChar::DirAL: own[at] = letter = Right; break;
+        case QChar::DirEN: own[at] = letter == Left ? Left : Right; break;
+        case QChar::DirAN: own[at] = Right; break;
+        default: break;
+        }
+        last = own[at] ? own[at] : last;
+    }
+    resolvedAlone_.assign(length, false);
+    Side after = base;
+    bool markAfter = false;
+    for (int at = length - 1; at >= 0; --at) {
+        const Side side = before[at] == after ? after : base;
+        const unsigned char level = side == base ? base_ : base_ + 1;
+        resolvedAlone_[at] = !markAfter && levels_[at] == level;
+        after = own[at] ? own[at] : after;
+        markAfter = QChar::direction(text[at].unicode()) == QChar::DirNSM;
     }
 }
 

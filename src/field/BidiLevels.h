@@ -41,6 +41,13 @@ public:
     // that starts there would find the number's kind without the letter
     // before it that decides it.
     bool numberAhead(int position) const { return numberAhead_[position]; }
+    // True where a neutral at `position`, laid out with the letters nearest
+    // it alone (a number counts as running right to left, but after a
+    // letter that runs left to right as that letter; the line's start and
+    // end run its way), stands at the level it has in the line, and no mark
+    // follows it: so a bracket, parted from its pair, as paired. Known
+    // where the line has brackets.
+    bool resolvedAlone(int position) const { return position < int(resolvedAlone_.size()) && resolvedAlone_[position]; }
     // The run that holds `position`, or else the first after it.
     Run runFrom(int position) const;
     const std::vector<Run> &runs() const { return runs_; }
@@ -71,9 +78,11 @@ public:
 private:
     void findRuns(QStringView text, const BracketPairs &brackets, int longRun);
     void findTabSides(QStringView text);
+    void findResolvedAlone(QStringView text);
 
     std::vector<unsigned char> levels_;
     std::vector<bool> numberAhead_;
+    std::vector<bool> resolvedAlone_;
     std::vector<Run> runs_;
     std::vector<TabSides> tabSides_; // of each tab, in order
     bool tabSidesMarked_ = true;

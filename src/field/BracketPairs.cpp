@@ -63,7 +63,7 @@ BracketPairs::BracketPairs(QStringView text)
             const char32_t closing = canonical(unit);
             for (auto it = open.rbegin(); it != open.rend(); ++it) {
                 if (it->closedBy == closing) {
-                    pairs.push_back({it->at + 1, at});
+                    pairs.push_back({it->at + 1, at, it != open.rbegin()});
                     open.erase(std::prev(it.base()), open.end());
                     break;
                 }
@@ -74,23 +74,52 @@ BracketPairs::BracketPairs(QStringView text)
     byOpen_ = pairs;
     byClose_ = pairs;
     std::sort(byClose_.begin(), byClose_.end(), [](const Held &a, const Held &b) { return a.last < b.last; });
-    for (const Held &pair : pairs) {
-        if (!held_.empty() && pair.first <= held_.back().last + 1)
-            held_.back().last = std::max(held_.back().last, pair.last);
-        else
-            held_.push_back(pair);
-    }
+    held_ = merged(pairs);
+    heldWhole_ = held_;
     for (const Held &held : held_)
         if (text.sliced(held.first, held.last - held.first).contains(u'\t'))
             holdTab_ = true;
 }
 
-bool BracketPairs::parts(int position) const
+// The stretches the pairs hold together, in order, none touching the next;
+// from pairs sorted by where they open.
+std::vector<BracketPairs::Held> BracketPairs::merged(const std::vector<Held> &pairs)
+{
+    std::vector<Held> stretches;
+    for (const Held &pair : pairs) {
+        if (!stretches.empty() && pair.first <= stretches.back().last + 1)
+            stretches.back().last = std::max(stretches.back().last, pair.last);
+        else
+            stretches.push_back(pair);
+    }
+    return stretches;
+}
+
+bool BracketPairs::inside(const std::vector<Held> &stretches, int position)
 {
     // The first stretch that ends at or after the position.
-    const auto it = std::lower_bound(held_.begin(), held_.end(), position,
+    const auto it = std::lower_bound(stretches.begin(), stretches.end(), position,
                                      [](const Held &held, int at) { return held.last < at; });
-    return it != held_.end() && it->first <= position;
+    return it != stretches.end() && it->first <= position;
+}
+
+bool BracketPairs::parts(int position) const
+{
+    return inside(held_, position);
+}
+
+void BracketPairs::holdOnly(const std::function<bool(int bracket)> &standAlone)
+{
+    std::vector<Held> whole;
+    for (const Held &pair : byOpen_)
+        if (pair.closesOthers || !standAlone(pair.first - 1) || !standAlone(pair.last))
+            whole.push_back(pair);
+    heldWhole_ = merged(whole);
+}
+
+bool BracketPairs::partsHeld(int position) const
+{
+    return inside(heldWhole_, position);
 }
 
 bool BracketPairs::straddles(int start, int end) const

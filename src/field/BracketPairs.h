@@ -2,12 +2,14 @@
 
 #include <QStringView>
 
+#include <functional>
 #include <vector>
 
 // The brackets of a text that pair up, as the bidirectional algorithm pairs
 // them. In a line with text that runs right to left, a pair of brackets takes
 // its direction from what it holds and from what stands before it, so such a
-// line may be laid out in pieces only where no pair is parted.
+// line may be laid out in pieces only where no pair is parted, unless the
+// letters beside each of its brackets give it the same.
 class BracketPairs
 {
 public:
@@ -27,6 +29,14 @@ public:
     // other outside.
     bool straddles(int start, int end) const;
 
+    // Lets a line be cut inside a pair whose brackets, each laid out apart
+    // from the other, `standAlone` as in the line, and that closes no
+    // bracket opened inside it, which a piece after the cut would pair.
+    void holdOnly(const std::function<bool(int bracket)> &standAlone);
+    // True where a cut before `position` would part a pair so held (every
+    // pair, until told otherwise).
+    bool partsHeld(int position) const;
+
 private:
     // The positions before which a cut would part a pair, first to last; of
     // all pairs together, in order, none touching the next.
@@ -34,8 +44,12 @@ private:
     {
         int first = 0;
         int last = 0;
+        bool closesOthers = false; // brackets opened inside it, left unpaired
     };
+    static std::vector<Held> merged(const std::vector<Held> &pairs);
+    static bool inside(const std::vector<Held> &stretches, int position);
     std::vector<Held> held_;
+    std::vector<Held> heldWhole_; // of the pairs a cut may not part
     // Each pair on its own: by where it opens, and by where it closes.
     std::vector<Held> byOpen_;
     std::vector<Held> byClose_;

@@ -125,6 +125,8 @@ void FieldLayout::takeText(const QString &text, int from, int oldEnd, int newEnd
     const bool lineRightToLeft = runsRightToLeft();
     levels_ = units_.rightToLeft > 0 && units_.whole == 0 ? BidiLevels(text_, lineRightToLeft, brackets_, longRunUnits)
                                                           : BidiLevels();
+    if (!levels_.empty())
+        brackets_.holdOnly([this](int bracket) { return levels_.resolvedAlone(bracket); });
     const bool cutsAnew = bidiCut_ != (units_.rightToLeft > 0) || rightToLeft_ != lineRightToLeft
                           || !runsKept(runsBefore, levels_.runs(), from, oldEnd, newEnd)
                           || !cutsKept(from, oldEnd, newEnd);
@@ -186,7 +188,7 @@ void FieldLayout::relayOut(int from, int oldEnd, int delta)
     // close another). Those pieces are cut again with the changed ones.
     if (bidiCut_ && !brackets_.empty()) {
         // A long run is cut within a pair that holds it.
-        const auto parts = [this](int at) { return brackets_.parts(at) && levels_.runFrom(at).start >= at; };
+        const auto parts = [this](int at) { return brackets_.partsHeld(at) && levels_.runFrom(at).start >= at; };
         for (int index = 1; index <= first; ++index)
             if (parts(pieces_[index].start)) {
                 first = index - 1;

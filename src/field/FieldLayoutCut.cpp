@@ -67,9 +67,10 @@ int FieldLayout::pieceEnd(int start, int to, bool emojiCut) const
         }
         if (end < start + (amidEmoji ? emojiPieceUnits : pieceUnits))
             continue;
-        // A pair of brackets takes its direction from all it holds; in a long
-        // run, which no pair holds in part, each stands at the run's level.
-        if (bidiCut_ && !reversed && brackets_.parts(end))
+        // A pair of brackets takes its direction from all it holds, unless
+        // its letters beside each give it the same; in a long run, which no
+        // pair holds in part, each stands at the run's level.
+        if (bidiCut_ && !reversed && brackets_.partsHeld(end))
             continue;
         const bool flagsMeet = flagsFrom >= 0 && insideFlags(text_, end) && (end - flagsFrom) % 4 == 0;
         const PieceEdge edge = edgeAt(end, reversed, amidEmoji, flagsMeet);
