@@ -29,8 +29,6 @@ void TEdit::styleOption(QStyleOptionFrame *option) const
     option->features = QStyleOptionFrame::None;
 }
 
-// The band the line is drawn in: centred in the contents, and as tall as
-// the font or as what the glyphs cover, whichever is taller.
 // Where the style leaves room for the line within its panel.
 QRect TEdit::panelContents() const
 {
@@ -39,6 +37,8 @@ QRect TEdit::panelContents() const
     return style()->subElementRect(QStyle::SE_LineEditContents, &option, this);
 }
 
+// The band the line is drawn in: centred in the contents, and as tall as
+// the font or as what the glyphs cover, whichever is taller.
 QRect TEdit::lineRect() const
 {
     const QRect contents = panelContents();
