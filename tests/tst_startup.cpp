@@ -83,8 +83,9 @@ void TestStartup::displayGoesAway()
     QVERIFY2(program.waitForFinished(20000), "the program hangs without its display");
     QCOMPARE(program.exitStatus(), QProcess::NormalExit); // no abort, no core dump
     QVERIFY(program.exitCode() != 0);
-    const QStringList lines = QString::fromUtf8(program.readAllStandardError()).split(u'\n', Qt::SkipEmptyParts);
-    QCOMPARE(lines.size(), 1);
+    const QString said = QString::fromUtf8(program.readAllStandardError());
+    const QStringList lines = said.split(u'\n', Qt::SkipEmptyParts);
+    QVERIFY2(lines.size() == 1, qPrintable(said));
     QVERIFY2(lines.first().contains("X11 connection broke"), qPrintable(lines.first()));
 }
 
