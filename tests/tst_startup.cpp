@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QLibraryInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTest>
 
 class TestStartup : public QObject
@@ -83,10 +84,16 @@ void TestStartup::displayGoesAway()
     QVERIFY2(program.waitForFinished(20000), "the program hangs without its display");
     QCOMPARE(program.exitStatus(), QProcess::NormalExit); // no abort, no core dump
     QVERIFY(program.exitCode() != 0);
+    // The toolkit says so in one line. Its X library shares the connection and, when
+    // it is the one to find the connection gone during the exit, adds its own report of
+    // the same loss (two lines); nothing else may be said.
     const QString said = QString::fromUtf8(program.readAllStandardError());
     const QStringList lines = said.split(u'\n', Qt::SkipEmptyParts);
-    QVERIFY2(lines.size() == 1, qPrintable(said));
-    QVERIFY2(lines.first().contains("X11 connection broke"), qPrintable(lines.first()));
+    QVERIFY2(lines.filter(QStringLiteral("X11 connection broke")).size() == 1, qPrintable(said));
+    static const QRegularExpression sameLoss(QStringLiteral(
+        R"(^(The X11 connection broke.*|XIO:  fatal IO error .* on X server .*|\s+after \d+ requests .* events remaining\.)$)"));
+    for (const QString &line : lines)
+        QVERIFY2(sameLoss.match(line).hasMatch(), qPrintable(said));
 }
 
 QTEST_APPLESS_MAIN(TestStartup)

@@ -138,10 +138,11 @@ public:
             .trimmed();
     }
 
-    // The X window that shows a caption, once it is mapped.
+    // The X window that shows a caption, once it is mapped. A program's first start on
+    // a fresh system (font caches not yet made) under a loaded machine can take seconds.
     static QString findWindow(const QString &caption)
     {
-        for (int tries = 0; tries < 200; ++tries) {
+        for (int tries = 0; tries < 400; ++tries) {
             bool ran = false;
             const QString found = visibleWindow(caption, &ran);
             if (!found.isEmpty() || !ran)
