@@ -324,6 +324,11 @@ bool isKey(const Action &action, std::initializer_list<QKeyCombination> keys)
            && std::find(keys.begin(), keys.end(), QKeyCombination(action.modifiers, action.key)) != keys.end();
 }
 
+bool isRedo(const Action &action)
+{
+    return isKey(action, {Qt::ControlModifier | Qt::Key_Y, Qt::ControlModifier | Qt::ShiftModifier | Qt::Key_Z});
+}
+
 bool insideCharacter(const QString &text, int position)
 {
     return position > 0 && position < text.size() && nextCharacter(text, previousCharacter(text, position)) != position;
@@ -365,6 +370,8 @@ struct Before
 {
     bool selected = false;      // the toolkit's field had a selection
     bool pointsAstray = false;  // its line answers a point of the click or drag with another place than the nearest
+    // A redo took the toolkit's one unit of text out, and its field has stayed empty since.
+    bool emptiedByRedo = false;
 };
 
 // Where the toolkit's field is known to do otherwise than ours, and on which
@@ -399,8 +406,13 @@ const KnownDifference knownDifferences[] = {
     {"after a redo the toolkit's cursor stands where the step after it would start, at times past the text's end",
      everyVersion,
      [](const Action &action, QLineEdit &, const Before &) {
-         return isKey(action, {Qt::ControlModifier | Qt::Key_Y, Qt::ControlModifier | Qt::ShiftModifier | Qt::Key_Z});
+         return isRedo(action);
      }},
+    {"a redo that takes out one unit selected with the cursor at its start leaves the toolkit's anchor before the "
+     "text's start, a selection it shows once there is text (so that the redo itself differs); in a field the redo "
+     "left empty, unseen, until the next move or edit tells of a selection change, or typing selects what it types",
+     everyVersion,
+     [](const Action &, QLineEdit &, const Before &before) { return before.emptiedByRedo; }},
     {"an input method's text committed between the halves of a surrogate pair splits it in the toolkit's field",
      everyVersion,
      [](const Action &action, QLineEdit &toolkits, const Before &) {
@@ -470,11 +482,14 @@ QString difference(const QList<Action> &actions, qsizetype *failedAt = nullptr)
     Stage<QLineEdit> toolkits;
     if (!ours.exposed || !toolkits.exposed)
         return QStringLiteral("a window was not shown");
+    bool emptiedByRedo = false;
     for (qsizetype i = 0; i < actions.size(); ++i) {
         if (actions[i].gesture == Gesture::Copied)
             QApplication::clipboard()->setText(actions[i].text);
         Before before;
         before.selected = toolkits.field.hasSelectedText();
+        before.emptiedByRedo = emptiedByRedo;
+        const qsizetype unitsBefore = toolkits.field.text().size();
         if (actions[i].gesture == Gesture::Click || actions[i].gesture == Gesture::Drag) {
             const int y = toolkits.field.height() / 2;
             before.pointsAstray = !answersNearest(toolkits.field, ours.field, QPoint(actions[i].x, y))
@@ -485,12 +500,15 @@ QString difference(const QList<Action> &actions, qsizetype *failedAt = nullptr)
         perform(toolkits.field, actions[i]);
         QList<bool> astray = astrayPositions(toolkits.field);
         QString mine = describe(ours, astray), theirs = describe(toolkits, astray);
-        if (mine != theirs && knownDifference(actions[i], toolkits.field, before)) {
+        const bool startedAfresh = mine != theirs && knownDifference(actions[i], toolkits.field, before);
+        if (startedAfresh) {
             startAfresh(ours, toolkits);
             astray = astrayPositions(toolkits.field);
             mine = describe(ours, astray);
             theirs = describe(toolkits, astray);
         }
+        emptiedByRedo = !startedAfresh && toolkits.field.text().isEmpty()
+                        && (emptiedByRedo || (isRedo(actions[i]) && unitsBefore == 1));
         if (mine != theirs) {
             if (failedAt)
                 *failedAt = i;
@@ -597,12 +615,26 @@ void TestFieldParity::sameAsToolkitFieldInSession_data()
         made.toX = toX;
         return made;
     };
+    const auto key = [](QKeyCombination combination) {
+        Action made;
+        made.key = combination.key();
+        made.modifiers = combination.keyboardModifiers();
+        return made;
+    };
     // A Cyrillic word typed before letters with marks: the toolkit answers a
     // point over the first of them with the end of the Latin item it starts,
     // not of the Cyrillic one before it.
     QTest::newRow("a point over a letter with marks after a Cyrillic word")
         << QList<Action>{action(Gesture::Long, textOfKind("marks", 1158)), action(Gesture::Drag, {}, 80, 381),
                          action(Gesture::Click, {}, 3), action(Gesture::Type, QStringLiteral("ёж "))};
+    // A one-letter word taken out by Ctrl+Backspace, given back and taken out
+    // again: the toolkit's anchor is left before the text's start, unseen in
+    // the empty field, and the undo after tells of the selection once more.
+    const QKeyCombination undo = Qt::ControlModifier | Qt::Key_Z;
+    QTest::newRow("a one-letter word taken out by a redo, then undone")
+        << QList<Action>{action(Gesture::Type, QStringLiteral("7")), key(Qt::ControlModifier | Qt::Key_Backspace),
+                         key(undo), action(Gesture::DoubleClick, {}, 288), key(Qt::ControlModifier | Qt::Key_Y),
+                         key(undo)};
 }
 
 void TestFieldParity::sameAsToolkitFieldInSession()
