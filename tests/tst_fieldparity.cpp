@@ -635,6 +635,20 @@ void TestFieldParity::sameAsToolkitFieldInSession_data()
         << QList<Action>{action(Gesture::Type, QStringLiteral("7")), key(Qt::ControlModifier | Qt::Key_Backspace),
                          key(undo), action(Gesture::DoubleClick, {}, 288), key(Qt::ControlModifier | Qt::Key_Y),
                          key(undo)};
+    // A flag with an acute, then a Chinese letter, typed while the line holds
+    // no Hebrew, which is typed before them later: the toolkit's line holds
+    // the flag in the run of the Hebrew before it, and answers a point over
+    // the letter's left half with the place before the letter.
+    QTest::newRow("a flag and a mark between Hebrew and a Chinese letter")
+        << QList<Action>{action(Gesture::Long, textOfKind("emoji", 32766).right(793)),
+                         action(Gesture::Compose, QStringLiteral(" ")), action(Gesture::Type, QStringLiteral("🇷🇺")),
+                         action(Gesture::Type, QStringLiteral("\u0301")), action(Gesture::Type, QStringLiteral("中")),
+                         action(Gesture::Click, {}, 205), action(Gesture::Type, QStringLiteral("-")),
+                         key(Qt::ShiftModifier | Qt::Key_Home), action(Gesture::Drag, {}, 191, 170),
+                         action(Gesture::Type, QStringLiteral("Hello ")), key(Qt::Key_End),
+                         key(Qt::ControlModifier | Qt::Key_Left), action(Gesture::Type, QStringLiteral("שלום ")),
+                         action(Gesture::DoubleClick, {}, 321), key(Qt::Key_Delete),
+                         action(Gesture::Compose, QStringLiteral("а")), action(Gesture::Commit, QStringLiteral("7"))};
 }
 
 void TestFieldParity::sameAsToolkitFieldInSession()

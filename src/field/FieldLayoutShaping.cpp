@@ -45,17 +45,17 @@ int firstRightToLeftAt(QStringView text, bool any)
 }
 
 // Looks back from `from`, no further than `looked`, for the nearest
-// character that bears on the run there: `last` is then that one, or of no
-// script where it runs right to left; unchanged where none is found. In a
-// line that runs right to left, a letter that does is that one: what
-// follows it at the line's level goes on in its run.
+// character that bears on the run there: `last` is then that one, or where
+// it runs right to left, that letter as of no script; unchanged where none
+// is found. In a line that runs right to left, a letter that does is that
+// one: what follows it at the line's level goes on in its run.
 void lookBack(QStringView text, int from, int looked, int firstRightToLeft, bool rightToLeft, ScriptSample &last)
 {
     for (int at = from; at > looked;) {
         const char32_t code = codePointEndingAt(text, at);
         at -= QChar::requiresSurrogates(code) ? 2 : 1;
         if (at >= firstRightToLeft && isRightToLeft(code)) { // else what follows takes the script after it
-            last = rightToLeft ? ScriptSample{code, QChar::script(code)} : ScriptSample{last.code, QChar::Script_Common};
+            last = {code, rightToLeft ? QChar::script(code) : QChar::Script_Common};
             return;
         }
         // There one of no script the toolkit knows goes on in the run before it.
@@ -347,16 +347,30 @@ void FieldLayout::matchScripts(int nowFrom, int nowTo)
         // starts with a letter, whose script its run takes.
         if (piece.tab || piece.reversed)
             continue;
-        const bool found = last.script != QChar::Script_Common;
-        const QChar::Script line = found ? last.script : afterRightToLeft ? piece.ownScript : first.script;
+        // After text that runs right to left, what has no script of its own
+        // takes the script after it; but where what the piece lays out starts
+        // with a character of no script that runs left to right (a flag's
+        // letters), the toolkit's run holds it in the script of the letter
+        // before, which then leads the piece: no letter before such a
+        // character turns the levels after it.
+        const char32_t leading = from < text.size() ? codePointAt(text, from) : 0;
+        const bool heldBefore = !rightToLeft_ && last.script == QChar::Script_Common && isStrongRightToLeft(last.code)
+                                && QChar::script(leading) == QChar::Script_Common
+                                && QChar::direction(leading) == QChar::DirL;
+        const bool found = last.script != QChar::Script_Common || heldBefore;
+        const QChar::Script line = heldBefore ? QChar::script(last.code)
+                                   : found    ? last.script
+                                   : afterRightToLeft ? piece.ownScript
+                                                      : first.script;
         const char32_t sample = found ? last.code : first.code;
         // A letter that runs right to left would start a run of its own: none
         // then, but where the line runs that way and the letter stands at its
-        // level. Nor there one of no script the toolkit knows, which it
-        // takes to run left to right, the line's levels found otherwise.
+        // level, or where it holds what follows it (above). Nor there one of
+        // no script the toolkit knows, which it takes to run left to right,
+        // the line's levels found otherwise.
         const bool leftToRight = QChar::direction(sample) == QChar::DirL;
         const bool fits = rightToLeft_ ? isStrongRightToLeft(sample) || (leftToRight && line != QChar::Script_Unknown)
-                                       : leftToRight;
+                                       : leftToRight || heldBefore;
         const QChar::Script wanted = piece.ownScript == line || !fits ? QChar::Script_Common : line;
         if (wanted != piece.prefixScript)
             leadAnew(index, wanted, sample, index < nowFrom || index >= nowTo);
