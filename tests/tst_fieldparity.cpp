@@ -370,13 +370,13 @@ struct Before
 {
     bool selected = false;      // the toolkit's field had a selection
     bool pointsAstray = false;  // its line answers a point of the click or drag with another place than the nearest
-    // A redo took the toolkit's one unit of text out, and its field has stayed empty since.
-    bool emptiedByRedo = false;
+    qsizetype units = 0;        // the toolkit's text's
 };
 
 // Where the toolkit's field is known to do otherwise than ours, and on which
 // of its versions. Where one shows, both fields start afresh from our
-// field's text and selection, and the session goes on.
+// field's text and selection, and the session goes on; where it leaves the
+// toolkit's field otherwise than ours unseen, even where both look alike.
 struct KnownDifference
 {
     const char *what;
@@ -384,6 +384,7 @@ struct KnownDifference
     // Whether it shows in what the action did to the toolkit's field, given
     // how things stood before it.
     bool (*shows)(const Action &action, QLineEdit &toolkits, const Before &before);
+    bool unseen = false; // where it shows, the fields may differ though they look alike
 };
 
 const KnownDifference knownDifferences[] = {
@@ -410,9 +411,13 @@ const KnownDifference knownDifferences[] = {
      }},
     {"a redo that takes out one unit selected with the cursor at its start leaves the toolkit's anchor before the "
      "text's start, a selection it shows once there is text (so that the redo itself differs); in a field the redo "
-     "left empty, unseen, until the next move or edit tells of a selection change, or typing selects what it types",
+     "left empty, unseen: there a move tells of a selection change, typing selects what it types, and the undo "
+     "after takes that out too",
      everyVersion,
-     [](const Action &, QLineEdit &, const Before &before) { return before.emptiedByRedo; }},
+     [](const Action &action, QLineEdit &toolkits, const Before &before) {
+         return isRedo(action) && before.units == 1 && toolkits.text().isEmpty();
+     },
+     true},
     {"an input method's text committed between the halves of a surrogate pair splits it in the toolkit's field",
      everyVersion,
      [](const Action &action, QLineEdit &toolkits, const Before &) {
@@ -437,10 +442,12 @@ const KnownDifference knownDifferences[] = {
      [](const Action &, QLineEdit &, const Before &before) { return before.pointsAstray; }},
 };
 
-const KnownDifference *knownDifference(const Action &action, QLineEdit &toolkits, const Before &before)
+// One that shows after `action`, where the fields differ, or else one that
+// leaves them differing unseen.
+const KnownDifference *knownDifference(const Action &action, QLineEdit &toolkits, const Before &before, bool alike)
 {
     for (const KnownDifference &difference : knownDifferences)
-        if (difference.onThisVersion() && difference.shows(action, toolkits, before))
+        if ((difference.unseen || !alike) && difference.onThisVersion() && difference.shows(action, toolkits, before))
             return &difference;
     return nullptr;
 }
@@ -482,14 +489,12 @@ QString difference(const QList<Action> &actions, qsizetype *failedAt = nullptr)
     Stage<QLineEdit> toolkits;
     if (!ours.exposed || !toolkits.exposed)
         return QStringLiteral("a window was not shown");
-    bool emptiedByRedo = false;
     for (qsizetype i = 0; i < actions.size(); ++i) {
         if (actions[i].gesture == Gesture::Copied)
             QApplication::clipboard()->setText(actions[i].text);
         Before before;
         before.selected = toolkits.field.hasSelectedText();
-        before.emptiedByRedo = emptiedByRedo;
-        const qsizetype unitsBefore = toolkits.field.text().size();
+        before.units = toolkits.field.text().size();
         if (actions[i].gesture == Gesture::Click || actions[i].gesture == Gesture::Drag) {
             const int y = toolkits.field.height() / 2;
             before.pointsAstray = !answersNearest(toolkits.field, ours.field, QPoint(actions[i].x, y))
@@ -500,15 +505,12 @@ QString difference(const QList<Action> &actions, qsizetype *failedAt = nullptr)
         perform(toolkits.field, actions[i]);
         QList<bool> astray = astrayPositions(toolkits.field);
         QString mine = describe(ours, astray), theirs = describe(toolkits, astray);
-        const bool startedAfresh = mine != theirs && knownDifference(actions[i], toolkits.field, before);
-        if (startedAfresh) {
+        if (knownDifference(actions[i], toolkits.field, before, mine == theirs)) {
             startAfresh(ours, toolkits);
             astray = astrayPositions(toolkits.field);
             mine = describe(ours, astray);
             theirs = describe(toolkits, astray);
         }
-        emptiedByRedo = !startedAfresh && toolkits.field.text().isEmpty()
-                        && (emptiedByRedo || (isRedo(actions[i]) && unitsBefore == 1));
         if (mine != theirs) {
             if (failedAt)
                 *failedAt = i;
@@ -629,12 +631,16 @@ void TestFieldParity::sameAsToolkitFieldInSession_data()
                          action(Gesture::Click, {}, 3), action(Gesture::Type, QStringLiteral("ёж "))};
     // A one-letter word taken out by Ctrl+Backspace, given back and taken out
     // again: the toolkit's anchor is left before the text's start, unseen in
-    // the empty field, and the undo after tells of the selection once more.
+    // the empty field; the undo after tells of the selection once more, and
+    // after a selection and typing takes out what was typed.
     const QKeyCombination undo = Qt::ControlModifier | Qt::Key_Z;
-    QTest::newRow("a one-letter word taken out by a redo, then undone")
-        << QList<Action>{action(Gesture::Type, QStringLiteral("7")), key(Qt::ControlModifier | Qt::Key_Backspace),
-                         key(undo), action(Gesture::DoubleClick, {}, 288), key(Qt::ControlModifier | Qt::Key_Y),
-                         key(undo)};
+    const QList<Action> redoneWord = {action(Gesture::Type, QStringLiteral("7")),
+                                      key(Qt::ControlModifier | Qt::Key_Backspace), key(undo),
+                                      action(Gesture::DoubleClick, {}, 288), key(Qt::ControlModifier | Qt::Key_Y)};
+    QTest::newRow("a one-letter word taken out by a redo, then undone") << redoneWord + QList<Action>{key(undo)};
+    QTest::newRow("a one-letter word taken out by a redo, then typing undone")
+        << redoneWord + QList<Action>{key(Qt::ShiftModifier | Qt::Key_Left),
+                                      action(Gesture::Type, QStringLiteral("  ")), key(undo)};
     // A flag with an acute, then a Chinese letter, typed while the line holds
     // no Hebrew, which is typed before them later: the toolkit's line holds
     // the flag in the run of the Hebrew before it, and answers a point over
