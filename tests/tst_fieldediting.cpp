@@ -128,6 +128,20 @@ void TestFieldEditing::undoSteps_data()
         << QList<Edit>{typed(QStringLiteral("аб")), &FieldEditing::deleteLine, &FieldEditing::undo,
                        &FieldEditing::redo, typed(QStringLiteral("в"))}
         << QStringLiteral("в") << QStringList{QStringLiteral("аб"), QStringLiteral("")};
+    // A move, or a word or all selected, between the undo and the redo ends
+    // the step; a move to where the cursor is does not.
+    const QList<Edit> selectionTakenOutAndUndone = {typed(QStringLiteral("абвгд")), moved(1), moved(4, true),
+                                                    &FieldEditing::backspace, &FieldEditing::undo};
+    const struct { const char *name; Edit between; } movesBeforeRedo[] = {
+        {"a move", moved(0)}, {"all selected", &FieldEditing::selectAll},
+        {"a word selected", [](FieldEditing &e) { e.selectWordAt(0); }}};
+    for (const auto &move : movesBeforeRedo)
+        QTest::addRow("a selection taken out, undone, then %s, and redone, is not joined by typing", move.name)
+            << selectionTakenOutAndUndone + QList<Edit>{move.between, &FieldEditing::redo, typed(QStringLiteral("x"))}
+            << QStringLiteral("аxд") << QStringList{QStringLiteral("ад"), QStringLiteral("абвгд"), QStringLiteral("")};
+    QTest::newRow("a selection taken out, undone, then a move to the cursor, and redone, is joined by typing")
+        << selectionTakenOutAndUndone + QList<Edit>{moved(4), &FieldEditing::redo, typed(QStringLiteral("x"))}
+        << QStringLiteral("аxд") << QStringList{QStringLiteral("абвгд"), QStringLiteral("")};
     QTest::newRow("a paste is a step of its own")
         << QList<Edit>{typed(QStringLiteral("аб")), [](FieldEditing &e) { e.paste(QStringLiteral("ВГ")); }, typed(QStringLiteral("д"))} << QStringLiteral("абВГд")
         << QStringList{QStringLiteral("абВГ"), QStringLiteral("аб"), QStringLiteral("")};

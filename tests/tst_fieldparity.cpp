@@ -641,6 +641,12 @@ void TestFieldParity::sameAsToolkitFieldInSession_data()
     QTest::newRow("a one-letter word taken out by a redo, then typing undone")
         << redoneWord + QList<Action>{key(Qt::ShiftModifier | Qt::Key_Left),
                                       action(Gesture::Type, QStringLiteral("  ")), key(undo)};
+    // A word taken out, given back selected, selected by a double click and
+    // taken out again: what is typed then is a step of its own.
+    QTest::newRow("a word taken out by a redo after a double click, then typing undone")
+        << QList<Action>{action(Gesture::Type, QStringLiteral("7")), action(Gesture::Type, QStringLiteral("7")),
+                         key(Qt::ControlModifier | Qt::Key_Backspace), key(undo), action(Gesture::DoubleClick, {}, 288),
+                         key(Qt::ControlModifier | Qt::Key_Y), action(Gesture::Type, QStringLiteral("  ")), key(undo)};
     // A flag with an acute, then a Chinese letter, typed while the line holds
     // no Hebrew, which is typed before them later: the toolkit's line holds
     // the flag in the run of the Hebrew before it, and answers a point over

@@ -122,6 +122,8 @@ void FieldEditing::moveCursor(qsizetype position, bool mark)
         ++change_.selectionChanges;
     if (to != cursor_ || anchor != anchor_)
         closeStep();
+    if (to != cursor_)
+        sealUndone();
     setCursorAndAnchor(to, anchor);
 }
 
@@ -145,6 +147,7 @@ void FieldEditing::selectAll()
 {
     if (cursor_ != length() || anchor_ != 0)
         closeStep();
+    sealUndone();
     setCursorAndAnchor(length(), 0);
     ++change_.selectionChanges;
 }
@@ -177,6 +180,7 @@ void FieldEditing::selectWordAt(qsizetype position)
     end = characterEndAtOrAfter(end);
     if (end != cursor_ || start != anchor_)
         closeStep();
+    sealUndone();
     setCursorAndAnchor(end, start);
 }
 
@@ -233,6 +237,15 @@ void FieldEditing::closeStep()
     if (open_ && done_ > 0)
         steps_[done_ - 1].sealed = true;
     open_ = false;
+}
+
+// The user moving the cursor, or selecting a word or all, between an undo
+// and the redo ends the step undone: what is typed after the redo goes on a
+// step of its own, as in the desktop's fields.
+void FieldEditing::sealUndone()
+{
+    if (canRedo())
+        steps_[done_].sealed = true;
 }
 
 // The step an edit of `kind` goes into: the open one if the edit may go on

@@ -169,6 +169,7 @@ private:
     int clampToText(qsizetype position) const;
     void setCursorAndAnchor(int cursor, int anchor);
     void closeStep();
+    void sealUndone();
     Step &stepFor(Kind kind);
     void removeRange(int start, int end, Kind kind);
     void insertAt(int position, const QString &text, Kind kind);
