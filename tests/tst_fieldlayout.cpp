@@ -120,6 +120,19 @@ void TestFieldLayout::sameAsWholeLine_data()
     QTest::newRow("emoji with joiners that join nothing") << dangling + QStringLiteral("🧑\u200D");
     QTest::newRow("joiners that join nothing beside letters")
         << QStringLiteral("abc🧑\u200Dx 👍🏽\u200D\u200D🇷🇺 ж\u200D🧑‍🦼\u200D").repeated(12);
+    // A flag's letter alone among flags: the font draws it alone and pairs
+    // the letters after it one on, across the toolkit's steps, which pair
+    // them from the first; the toolkit takes all those for one cluster, up
+    // to where the pairs meet again: after another letter alone, or where
+    // the font draws two letters left between flags as an unknown flag.
+    const QString flags = QStringLiteral("🇷🇺").repeated(20), letter = QStringLiteral("\U0001F1E9");
+    QTest::newRow("flags, a letter alone among them") << QString(flags).insert(40, letter);
+    QTest::newRow("flags, a letter alone inside a flag") << QString(flags).insert(42, letter);
+    QTest::newRow("flags, two letters alone") << QString(flags).insert(60, letter).insert(20, letter);
+    QTest::newRow("flags of several countries, a letter alone")
+        << QString(QStringLiteral("🇦🇩🇪🇸🇺🇸🇸🇪🇩🇪🇫🇷").repeated(6)).insert(40, QStringLiteral("\U0001F1E6"));
+    QTest::newRow("flags, a letter alone and an unknown flag")
+        << flags.first(32) + QStringLiteral("\U0001F1FD🇦🇩\U0001F1F6\U0001F1FF") + flags.first(32);
     // Text that runs right to left typed after a long text without any:
     // the line is cut anew.
     QTest::newRow("right to left typed after the mixed text") << textOfKind("mixed", 400) + QStringLiteral("שלום AV");

@@ -726,6 +726,11 @@ void TestFieldParity::drawsAsToolkitField_data()
         << besideLetters << int(emojiRun.size()) + 4 << 2 << -1 << true;
     QTest::newRow("emoji beside letters, emoji selected in part") << besideLetters << 6 << 26 << 10 << true;
     QTest::newRow("emoji, a flag after each") << QStringLiteral("👨‍👩‍👧🇷🇺").repeated(6) << 0 << 0 << 24 << true;
+    // A flag's letter alone typed among flags, which the font draws alone,
+    // pairing the letters after it one on: the toolkit squeezes the cursor's
+    // steps after it into that letter's glyph.
+    const QString loneLetter = QString(QStringLiteral("🇷🇺").repeated(20)).insert(40, QStringLiteral("\U0001F1E9"));
+    QTest::newRow("flags, a letter alone among them, cursor after it") << loneLetter << 0 << 0 << 52 << true;
     // A line that runs right to left, in pieces, with words and numbers that
     // run the other way; the letter after each piece joins the next one.
     // Viewed about each place the line is cut (before every third ع), each

@@ -178,8 +178,9 @@ void FieldLayout::relayOut(int from, int oldEnd, int delta)
     // A run of flag letters is cut only where two glyphs meet at a step of
     // the toolkit's cursor: where the change pairs the letters after it
     // anew, the pieces that start in that run are cut again with it.
+    FlagGlyphs flags = flagGlyphsFrom(pieces_[first].start);
     if (last + 1 < int(pieces_.size()) && insideFlags(text_, pieces_[last + 1].start + delta)
-        && !betweenFlags(text_, pieces_[last + 1].start + delta))
+        && !flagGlyphsMeet(flags, pieces_[last + 1].start + delta))
         while (last + 1 < int(pieces_.size()) && insideFlags(text_, pieces_[last + 1].start + delta))
             ++last;
     // Where the change pairs brackets anew, a pair may now hold a place the

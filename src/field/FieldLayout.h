@@ -266,6 +266,13 @@ private:
     enum class PieceEdge { No, Here, IfNoWordEnds };
     PieceEdge edgeAt(int position, bool reversed, bool amidEmoji, bool flagsMeet) const;
     int pairedFrom(int runStart) const;
+    struct FlagGlyphs
+    {
+        int glyph = 0;       // where the next glyph starts
+        int pairedFrom = -1; // where the run it falls in pairs its letters from, or none
+    };
+    FlagGlyphs flagGlyphsFrom(int position) const;
+    bool flagGlyphsMeet(FlagGlyphs &flags, int position) const;
     bool cutsBefore(int position, bool reversed) const;
     bool partsAtLineLevel(int position, bool reversed) const;
     bool pieceRightToLeft(const Piece &piece) const { return rightToLeft_ != piece.reversed; }

@@ -47,16 +47,8 @@ int FieldLayout::pieceEnd(int start, int to, bool emojiCut) const
     }
     bool afterEmoji = partOfEmoji(text_, start);
     bool amidEmoji = emojiCut; // all the piece holds so far, and what follows, are emoji
-    // Where a run of flags may be cut: from where its glyphs and the
-    // toolkit's cursor steps pair its letters alike, every two letters on;
-    // a piece that starts inside the run starts at such a place.
-    int flagsFrom = !emojiCut                ? -1
-                    : insideFlags(text_, start) ? start
-                    : startsFlags(text_, start) ? pairedFrom(start)
-                                                : -1;
+    FlagGlyphs flags = flagGlyphsFrom(start);
     for (; end < to && text_[end] != u'\t'; ++end) {
-        if (emojiCut && startsFlags(text_, end))
-            flagsFrom = pairedFrom(end);
         if (emojiCut) { // where a long run of emoji starts or ends, to be drawn from kept shapes
             const bool emoji = partOfEmoji(text_, end);
             const bool edge = emoji != afterEmoji && emojiEdge(text_, end, emoji);
@@ -72,7 +64,7 @@ int FieldLayout::pieceEnd(int start, int to, bool emojiCut) const
         // pair holds in part, each stands at the run's level.
         if (bidiCut_ && !reversed && brackets_.partsHeld(end))
             continue;
-        const bool flagsMeet = flagsFrom >= 0 && insideFlags(text_, end) && (end - flagsFrom) % 4 == 0;
+        const bool flagsMeet = emojiCut && insideFlags(text_, end) && flagGlyphsMeet(flags, end);
         const PieceEdge edge = edgeAt(end, reversed, amidEmoji, flagsMeet);
         if (edge == PieceEdge::Here)
             break;
@@ -105,10 +97,34 @@ FieldLayout::PieceEdge FieldLayout::edgeAt(int position, bool reversed, bool ami
 }
 
 // The start of a run of flags, where the toolkit's cursor steps pair its
-// letters as its glyphs do; else none (-1).
+// letters from the first; else none (-1).
 int FieldLayout::pairedFrom(int runStart) const
 {
     return nextCharacter(text_, runStart) == runStart + 4 ? runStart : -1;
+}
+
+// The line's glyphs in runs of flags, followed from `position`, where a
+// piece starts: a place no glyph and no character of the line crosses.
+FieldLayout::FlagGlyphs FieldLayout::flagGlyphsFrom(int position) const
+{
+    return {position, insideFlags(text_, position) ? position : -1};
+}
+
+// True where, inside a run of flags, the line may be cut at `position`
+// (past all asked before): where two of the font's glyphs meet at a step
+// of the toolkit's cursor, which pairs the letters from the run's first.
+// Where a glyph crosses a step (see flagGlyphEnd()), the toolkit takes the
+// letters on both sides for one cluster in placing the cursor, squeezing
+// their steps into its first glyph, up to where a glyph and a step meet again.
+bool FieldLayout::flagGlyphsMeet(FlagGlyphs &flags, int position) const
+{
+    while (flags.glyph < position) {
+        if (startsFlags(text_, flags.glyph))
+            flags.pairedFrom = pairedFrom(flags.glyph);
+        flags.glyph = isRegionalIndicator(codePointAt(text_, flags.glyph)) ? flagGlyphEnd(text_, flags.glyph)
+                                                                            : afterCodePoint(text_, flags.glyph);
+    }
+    return flags.glyph == position && flags.pairedFrom >= 0 && (position - flags.pairedFrom) % 4 == 0;
 }
 
 // A line that runs right to left is cut before a letter that does, after a

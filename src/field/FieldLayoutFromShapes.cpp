@@ -83,6 +83,8 @@ int FieldLayout::emojiEnd(const Piece &piece, int at, const QList<int> &steps, Q
     int next = 0;
     if (isRegionalIndicator(code)) {
         next = at + 2 < end && isRegionalIndicator(codePointAt(text_, at + 2)) ? at + 4 : at + 2;
+        if (flagGlyphEnd(text_, at) != next) // a letter drawn alone: the font pairs the next one on
+            return -1;
     } else {
         next = step != steps.end() ? *step : end;
         if (text_[next - 1] == QChar(0x200D)) // a sequence the toolkit's steps part

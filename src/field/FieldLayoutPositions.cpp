@@ -204,8 +204,8 @@ int FieldLayout::xToCursorOnLine(int piece, const Piece &at, qreal x, QTextLine:
         // its line, far from the point: the piece's nearest position it is.
         const auto distance = [&](int from) { return std::abs(line.cursorToX(at.lead + from) - local); };
         position = 0;
-        for (int next = layout.nextCursorPosition(at.lead) - at.lead; next <= length && next > position;
-             next = layout.nextCursorPosition(at.lead + next) - at.lead)
+        for (int next = layout.nextCursorPosition(at.lead) - at.lead, last = 0; next <= length && next > last;
+             last = next, next = layout.nextCursorPosition(at.lead + next) - at.lead)
             if (distance(next) < distance(position))
                 position = next;
     }

@@ -4,7 +4,6 @@
 #include "CharacterCount.h"
 
 #include <algorithm>
-#include <limits>
 
 namespace lineCharacters {
 
@@ -60,10 +59,19 @@ bool startsFlags(QStringView text, int position)
         && (position < 2 || !isRegionalIndicator(codePointEndingAt(text, position)));
 }
 
-bool betweenFlags(QStringView text, int position)
+bool makesFlag(QStringView text, int position)
 {
-    return insideFlags(text, position) && flagLettersBefore(text, position, std::numeric_limits<int>::max()) % 2 == 0
-        && nextCharacter(text, position - 2) == position;
+    return insideFlags(text, position + 2)
+        && u_stringHasBinaryProperty(reinterpret_cast<const UChar *>(text.utf16() + position), 4,
+                                     UCHAR_RGI_EMOJI_FLAG_SEQUENCE);
+}
+
+int flagGlyphEnd(QStringView text, int position)
+{
+    if (makesFlag(text, position))
+        return position + 4;
+    const bool nextLeft = insideFlags(text, position + 2) && !makesFlag(text, position + 2);
+    return position + (nextLeft ? 4 : 2);
 }
 
 bool emojiEdge(QStringView text, int position, bool starts)

@@ -78,11 +78,16 @@ bool insideFlags(QStringView text, int position);
 // True where a run of flag letters starts at `position`.
 bool startsFlags(QStringView text, int position);
 
-// True where a run of flag letters may be cut at `position`, nothing shaped
-// across it: where two of its glyphs meet (the font pairs the letters from
-// the run's first) at a step of the toolkit's cursor (which after a sequence
-// of joined emoji pairs them one on). Found from the run's start.
-bool betweenFlags(QStringView text, int position);
+// True where the two letters at `position` make a flag the standard
+// recommends, which the emoji font draws as one glyph.
+bool makesFlag(QStringView text, int position);
+
+// Where the glyph that the emoji font draws from the flag letter at
+// `position` ends, a glyph ending there: the font pairs the letters that
+// make flags, from the first on, then any two left beside each other into
+// a glyph of an unknown flag; a letter left alone is drawn alone, and
+// the next one may then pair with the letter after it.
+int flagGlyphEnd(QStringView text, int position);
 
 // A unit of an emoji, told from its code point's block: its pictograph, a
 // skin tone, a flag's letter, a joiner, the selector that asks for its
