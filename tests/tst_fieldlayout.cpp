@@ -29,8 +29,8 @@ private slots:
     void rightToLeftAfterMostTakenAway_data();
     void rightToLeftAfterMostTakenAway();
     void pictographsAsIcuTellsThem();
-    void editFarFromTab_data();
-    void editFarFromTab();
+    void editReachingFar_data();
+    void editReachingFar();
 };
 
 namespace {
@@ -133,6 +133,13 @@ void TestFieldLayout::sameAsWholeLine_data()
         << QString(QStringLiteral("🇦🇩🇪🇸🇺🇸🇸🇪🇩🇪🇫🇷").repeated(6)).insert(40, QStringLiteral("\U0001F1E6"));
     QTest::newRow("flags, a letter alone and an unknown flag")
         << flags.first(32) + QStringLiteral("\U0001F1FD🇦🇩\U0001F1F6\U0001F1FF") + flags.first(32);
+    // Flags right after a sequence of joined emoji, whose letters the
+    // toolkit's steps pair one on where its pictograph ends the sequence,
+    // while the font pairs them from the first: a glyph and a step meet
+    // nowhere in the run, which is laid out whole; the same with a letter alone.
+    const QString family = QStringLiteral("👨‍👩‍👧");
+    QTest::newRow("flags after joined emoji") << family + flags.repeated(3) + QStringLiteral(" x");
+    QTest::newRow("flags after joined emoji, a letter alone") << family + QString(flags).insert(40, letter);
     // Text that runs right to left typed after a long text without any:
     // the line is cut anew.
     QTest::newRow("right to left typed after the mixed text") << textOfKind("mixed", 400) + QStringLiteral("שלום AV");
@@ -317,10 +324,12 @@ void TestFieldLayout::rightToLeftAfterMostTakenAway()
     QVERIFY2(differences(layout, after).isEmpty(), qPrintable(differences(layout, after)));
 }
 
-// An edit across a stretch of neutrals from a tab, that turns what the
-// neutrals and numbers on the tab's other side take: the piece there is laid
-// out again, though the edit's own pieces end at the tab.
-void TestFieldLayout::editFarFromTab_data()
+// An edit that changes how text far from it is laid out: across a stretch
+// of neutrals from a tab, turning what the neutrals and numbers on the tab's
+// other side take, the piece there is laid out again, though the edit's own
+// pieces end at the tab; two letters that make no flag typed among flags,
+// after which the font pairs the letters one on, the run is cut again.
+void TestFieldLayout::editReachingFar_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("edited");
@@ -331,11 +340,14 @@ void TestFieldLayout::editFarFromTab_data()
     const QString numbered = neutrals + QStringLiteral("\t12 שלום");
     QTest::newRow("a Hebrew letter turned Arabic before a tab, numbers after it")
         << QStringLiteral("abc ש ") + numbered << QStringLiteral("abc ع ") + numbered;
+    const QString spain = QStringLiteral("🇪🇸").repeated(30) + QStringLiteral(" x");
+    QTest::newRow("two letters that make no flag typed among flags")
+        << spain << QString(spain).insert(20, QStringLiteral("\U0001F1FF\U0001F1F8"));
     const QString before = QStringLiteral("abc שלום.\t") + neutrals;
     QTest::newRow("a Latin letter turned Hebrew after a tab") << before + QStringLiteral("x") << before + QStringLiteral("ש");
 }
 
-void TestFieldLayout::editFarFromTab()
+void TestFieldLayout::editReachingFar()
 {
     QFETCH(QString, text);
     QFETCH(QString, edited);
