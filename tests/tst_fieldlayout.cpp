@@ -134,6 +134,11 @@ void TestFieldLayout::sameAsWholeLine_data()
     // of Arabic, and in Arabic, where a number after a tab is an Arabic one.
     QTest::newRow("tabs beside right to left, neutrals and numbers by them")
         << QStringLiteral("Съешь שלום.\t.עולם 42\tещё булок\tשלום, 12\t- mir \t\t7 שלום\t").repeated(8);
+    // Neutrals and a number after a tab that follows a letter of Hebrew, in a
+    // line that runs left to right: they take the script of that letter
+    // across the tab, as the piece after the tab must too.
+    QTest::newRow("tabs after Hebrew, neutrals and a number after them")
+        << QStringLiteral("Привет, Hello א\t. 42 x שלום.\t, 12 ж ").repeated(4);
     QTest::newRow("tabs in Hebrew")
         << QStringLiteral("שלום עולם\tHello, 42\t.מה\tworld. \t12 שלום (abc) def.\t\t-x ").repeated(8);
     const QString arabicWords = QStringLiteral("يعد البرنامج أحرف السطر ويعرض العدد بعد كل تغيير، في عام 2026 وبسرعة. ");
@@ -315,6 +320,9 @@ void TestFieldLayout::editFarFromTab_data()
     const QString tabbed = neutrals + QStringLiteral(".\t.שלום abc");
     QTest::newRow("a Latin letter turned Hebrew before a tab")
         << QStringLiteral("a x") + tabbed << QStringLiteral("a ש") + tabbed;
+    const QString numberAfter = neutrals + QStringLiteral("\t. 42 x");
+    QTest::newRow("a Latin letter turned Hebrew before a tab, a number after it")
+        << QStringLiteral("a x") + numberAfter << QStringLiteral("a ש") + numberAfter;
     const QString numbered = neutrals + QStringLiteral("\t12 שלום");
     QTest::newRow("a Hebrew letter turned Arabic before a tab, numbers after it")
         << QStringLiteral("abc ש ") + numbered << QStringLiteral("abc ع ") + numbered;
