@@ -139,6 +139,14 @@ void TestFieldLayout::sameAsWholeLine_data()
     // across the tab, as the piece after the tab must too.
     QTest::newRow("tabs after Hebrew, neutrals and a number after them")
         << QStringLiteral("Привет, Hello א\t. 42 x שלום.\t, 12 ж ").repeated(4);
+    // Emoji right after tabs, some drawn as several glyphs, over which the
+    // toolkit answers a point as the script their run takes across the tab
+    // has it: after Hebrew in a line that runs left to right, after Latin in
+    // one that runs right to left.
+    QTest::newRow("emoji after tabs beside right to left")
+        << QStringLiteral("Привет, Hello א\t☝🏻Hello שלום.\t✌🏽 42 x ע\t©️ж مرحبا\t🤣 abc\t❤️ ").repeated(4);
+    QTest::newRow("emoji after tabs in Hebrew")
+        << QStringLiteral("שלום עולם\t☝🏻 מה abc\t✌🏽 42 world.\t↔️ שלום\t👍🏽 ").repeated(4);
     QTest::newRow("tabs in Hebrew")
         << QStringLiteral("שלום עולם\tHello, 42\t.מה\tworld. \t12 שלום (abc) def.\t\t-x ").repeated(8);
     const QString arabicWords = QStringLiteral("يعد البرنامج أحرف السطر ويعرض العدد بعد كل تغيير، في عام 2026 وبسرعة. ");
@@ -323,6 +331,9 @@ void TestFieldLayout::editFarFromTab_data()
     const QString numberAfter = neutrals + QStringLiteral("\t. 42 x");
     QTest::newRow("a Latin letter turned Hebrew before a tab, a number after it")
         << QStringLiteral("a x") + numberAfter << QStringLiteral("a ש") + numberAfter;
+    const QString emojiAfter = neutrals + QStringLiteral("\t☝🏻Hello");
+    QTest::newRow("a Latin letter turned Hebrew before a tab, an emoji after it")
+        << QStringLiteral("a x") + emojiAfter << QStringLiteral("a ש") + emojiAfter;
     const QString numbered = neutrals + QStringLiteral("\t12 שלום");
     QTest::newRow("a Hebrew letter turned Arabic before a tab, numbers after it")
         << QStringLiteral("abc ש ") + numbered << QStringLiteral("abc ع ") + numbered;

@@ -219,8 +219,7 @@ std::vector<bool> emojiAtLineLevel(const QString &text)
 
 // True where a bracket stands between a tab and the letter or number
 // nearest it on either side, or a pair of brackets holds a tab: the
-// direction such a bracket takes comes from all its pair holds; or where a
-// symbol follows a tab (an emoji).
+// direction such a bracket takes comes from all its pair holds.
 bool bracketsByTabs(const QString &text)
 {
     const auto bracket = [&](int at) { return QStringView(u"()[]{}").contains(text[at]); };
@@ -231,8 +230,6 @@ bool bracketsByTabs(const QString &text)
         }
     };
     for (int tab = int(text.indexOf(u'\t')); tab >= 0; tab = int(text.indexOf(u'\t', tab + 1))) {
-        if (tab + 1 < text.size() && QChar::category(codePointAt(text, tab + 1)) == QChar::Symbol_Other)
-            return true;
         for (int at = tab - 1; at >= 0 && !letterOrNumber(at); --at)
             if (bracket(at))
                 return true;
@@ -270,8 +267,8 @@ bool bracketsByTabs(const QString &text)
 // Latin letter); where it runs right to left, between emoji that stand
 // between two characters that run left to right (flags' letters among them),
 // or before a number; and it lays out whole a line with tabs there whose
-// brackets stand by a tab or hold one, or with an emoji after a tab (see
-// bracketsByTabs()). Its work is then bounded by that text, not by what shows.
+// brackets stand by a tab or hold one (see bracketsByTabs()). Its work is
+// then bounded by that text, not by what shows.
 bool knownLimit(const QString &text)
 {
     constexpr int far = 1024;

@@ -175,10 +175,7 @@ void BidiLevels::findTabSides(QStringView text)
     const int length = int(text.size());
     for (int at = 0; at < length; at = afterCodePoint(text, at)) {
         if (text[at] == u'\t') {
-            // A symbol after the tab, as an emoji, is answered over by the
-            // whole line as by no piece laid out after the tab.
-            const bool symbolAfter = at + 1 < length && QChar::category(codePointAt(text, at + 1)) == QChar::Symbol_Other;
-            tabSidesMarked_ &= !(arabicNumber && letter == QChar::DirL) && !bracketSince && !symbolAfter;
+            tabSidesMarked_ &= !(arabicNumber && letter == QChar::DirL) && !bracketSince;
             tabSides_.push_back({at, letter == base ? char16_t(0) : markOf(letter), 0});
             continue;
         }
