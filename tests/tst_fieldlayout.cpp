@@ -147,6 +147,18 @@ void TestFieldLayout::sameAsWholeLine_data()
         << QStringLiteral("Привет, Hello א\t☝🏻Hello שלום.\t✌🏽 42 x ע\t©️ж مرحبا\t🤣 abc\t❤️ ").repeated(4);
     QTest::newRow("emoji after tabs in Hebrew")
         << QStringLiteral("שלום עולם\t☝🏻 מה abc\t✌🏽 42 world.\t↔️ שלום\t👍🏽 ").repeated(4);
+    // Brackets between a tab and the letter or number nearest it: a pair
+    // that stands at the level of that letter's direction, or a bracket that
+    // pairs with none, by a tab after Hebrew in a line that runs left to
+    // right, and after Latin in one that runs right to left; and pairs that
+    // a neutral across the tab takes another direction from than from that
+    // letter, left to right of Hebrew or in brackets after it.
+    QTest::newRow("brackets by tabs beside right to left")
+        << QStringLiteral("Привет, Hello א\t(א) x שלום (עולם)\t(12) א abc\t[def] 12 שלום\t[שלום] ע (\t. א ").repeated(4);
+    QTest::newRow("brackets by tabs in Hebrew")
+        << QStringLiteral("שלום עולם, Hello (abc)\t(x) שלום\t(א) abc [def]\t. (12) ש ").repeated(4);
+    QTest::newRow("brackets by tabs standing otherwise than the letters by them")
+        << QStringLiteral("Привет, Hello (א)\t(א) x abc (שלום)\t. (א) ש Hello א (\t(א abc) ש ").repeated(4);
     QTest::newRow("tabs in Hebrew")
         << QStringLiteral("שלום עולם\tHello, 42\t.מה\tworld. \t12 שלום (abc) def.\t\t-x ").repeated(8);
     const QString arabicWords = QStringLiteral("يعد البرنامج أحرف السطر ويعرض العدد بعد كل تغيير، في عام 2026 وبسرعة. ");

@@ -70,7 +70,9 @@ public:
     // Arabic number after a letter that runs left to right before it, which
     // a neutral after the tab takes as running right to left, a number as
     // left to right; or a bracket between the tab and the letter or number
-    // nearest it, which may pair and take its direction from all its pair holds.
+    // nearest it that stands at another level than that one's direction
+    // gives a neutral: it may pair and take its direction from all its pair
+    // holds, which a neutral across the tab then takes from it.
     bool tabSidesMarked() const { return tabSidesMarked_; }
 
 private:
