@@ -154,6 +154,31 @@ void TestFieldLayout::sameAsWholeLine_data()
     // of Arabic, and in Arabic, where a number after a tab is an Arabic one.
     QTest::newRow("tabs beside right to left, neutrals and numbers by them")
         << QStringLiteral("Съешь שלום.\t.עולם 42\tещё булок\tשלום, 12\t- mir \t\t7 שלום\t").repeated(8);
+    // Neutrals and a number after a tab that follows a letter of Hebrew, in a
+    // line that runs left to right: they take the script of that letter
+    // across the tab, as the piece after the tab must too.
+    QTest::newRow("tabs after Hebrew, neutrals and a number after them")
+        << QStringLiteral("Привет, Hello א\t. 42 x שלום.\t, 12 ж ").repeated(4);
+    // Emoji right after tabs, some drawn as several glyphs, over which the
+    // toolkit answers a point as the script their run takes across the tab
+    // has it: after Hebrew in a line that runs left to right, after Latin in
+    // one that runs right to left.
+    QTest::newRow("emoji after tabs beside right to left")
+        << QStringLiteral("Привет, Hello א\t☝🏻Hello שלום.\t✌🏽 42 x ע\t©️ж مرحبا\t🤣 abc\t❤️ ").repeated(4);
+    QTest::newRow("emoji after tabs in Hebrew")
+        << QStringLiteral("שלום עולם\t☝🏻 מה abc\t✌🏽 42 world.\t↔️ שלום\t👍🏽 ").repeated(4);
+    // Brackets between a tab and the letter or number nearest it: a pair
+    // that stands at the level of that letter's direction, or a bracket that
+    // pairs with none, by a tab after Hebrew in a line that runs left to
+    // right, and after Latin in one that runs right to left; and pairs that
+    // a neutral across the tab takes another direction from than from that
+    // letter, left to right of Hebrew or in brackets after it.
+    QTest::newRow("brackets by tabs beside right to left")
+        << QStringLiteral("Привет, Hello א\t(א) x שלום (עולם)\t(12) א abc\t[def] 12 שלום\t[שלום] ע (\t. א ").repeated(4);
+    QTest::newRow("brackets by tabs in Hebrew")
+        << QStringLiteral("שלום עולם, Hello (abc)\t(x) שלום\t(א) abc [def]\t. (12) ש ").repeated(4);
+    QTest::newRow("brackets by tabs standing otherwise than the letters by them")
+        << QStringLiteral("Привет, Hello (א)\t(א) x abc (שלום)\t. (א) ש Hello א (\t(א abc) ש ").repeated(4);
     QTest::newRow("tabs in Hebrew")
         << QStringLiteral("שלום עולם\tHello, 42\t.מה\tworld. \t12 שלום (abc) def.\t\t-x ").repeated(8);
     const QString arabicWords = QStringLiteral("يعد البرنامج أحرف السطر ويعرض العدد بعد كل تغيير، في عام 2026 وبسرعة. ");
@@ -337,6 +362,12 @@ void TestFieldLayout::editReachingFar_data()
     const QString tabbed = neutrals + QStringLiteral(".\t.שלום abc");
     QTest::newRow("a Latin letter turned Hebrew before a tab")
         << QStringLiteral("a x") + tabbed << QStringLiteral("a ש") + tabbed;
+    const QString numberAfter = neutrals + QStringLiteral("\t. 42 x");
+    QTest::newRow("a Latin letter turned Hebrew before a tab, a number after it")
+        << QStringLiteral("a x") + numberAfter << QStringLiteral("a ש") + numberAfter;
+    const QString emojiAfter = neutrals + QStringLiteral("\t☝🏻Hello");
+    QTest::newRow("a Latin letter turned Hebrew before a tab, an emoji after it")
+        << QStringLiteral("a x") + emojiAfter << QStringLiteral("a ש") + emojiAfter;
     const QString numbered = neutrals + QStringLiteral("\t12 שלום");
     QTest::newRow("a Hebrew letter turned Arabic before a tab, numbers after it")
         << QStringLiteral("abc ש ") + numbered << QStringLiteral("abc ع ") + numbered;

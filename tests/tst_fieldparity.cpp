@@ -777,6 +777,12 @@ void TestFieldParity::drawsAsToolkitField_data()
     QTest::newRow("tabs in Hebrew") << tabbedHebrewLine << 0 << 0 << -1 << true;
     QTest::newRow("tabs in Hebrew, selected") << tabbedHebrewLine << 20 << 700 << -1 << true;
     QTest::newRow("tabs in Hebrew, in the middle") << tabbedHebrewLine << 0 << 0 << 800 << true;
+    // Emoji right after tabs, some drawn as several glyphs, after Hebrew in
+    // a line that runs left to right.
+    const QString emojiAfterTabs = QStringLiteral("Привет, Hello א\t☝🏻Hello שלום.\t✌🏽 42 x ע\t©️ж abc\t❤️ ").repeated(30);
+    QTest::newRow("emoji after tabs beside right to left") << emojiAfterTabs << 0 << 0 << -1 << true;
+    QTest::newRow("emoji after tabs beside right to left, in the middle, selected")
+        << emojiAfterTabs << 600 << 40 << 640 << true;
     // Brackets that hold words of both directions, longer than a piece: the
     // pair runs the line's way, where either bracket alone would run the
     // way of the Latin word beside it.

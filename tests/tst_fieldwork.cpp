@@ -17,6 +17,7 @@
 #include <QRandomGenerator>
 #include <QTest>
 
+#include <unicode/ubidi.h>
 #include <unicode/uchar.h>
 
 #include <vector>
@@ -217,27 +218,55 @@ std::vector<bool> emojiAtLineLevel(const QString &text)
     return places;
 }
 
+// The level the bidirectional algorithm gives each unit of the text, a line
+// that runs right to left where `rightToLeft`.
+std::vector<UBiDiLevel> levelsOf(const QString &text, bool rightToLeft)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    UBiDi *bidi = ubidi_openSized(int(text.size()), 0, &status);
+    ubidi_setPara(bidi, reinterpret_cast<const UChar *>(text.utf16()), int(text.size()), rightToLeft ? 1 : 0, nullptr,
+                  &status);
+    const UBiDiLevel *levels = U_SUCCESS(status) ? ubidi_getLevels(bidi, &status) : nullptr;
+    std::vector<UBiDiLevel> found = levels ? std::vector<UBiDiLevel>(levels, levels + text.size())
+                                           : std::vector<UBiDiLevel>(text.size(), rightToLeft ? 1 : 0);
+    ubidi_close(bidi);
+    return found;
+}
+
 // True where a bracket stands between a tab and the letter or number
-// nearest it on either side, or a pair of brackets holds a tab: the
-// direction such a bracket takes comes from all its pair holds; or where a
-// symbol follows a tab (an emoji).
-bool bracketsByTabs(const QString &text)
+// nearest it on either side at another level than the direction that one
+// gives a neutral (a number after a letter that runs left to right runs that
+// way, else right to left; the line's ends run its way), or a pair of
+// brackets holds a tab: the direction such a bracket takes comes from all
+// its pair holds.
+bool bracketsByTabs(const QString &text, bool rightToLeft)
 {
     const auto bracket = [&](int at) { return QStringView(u"()[]{}").contains(text[at]); };
-    const auto letterOrNumber = [&](int at) {
+    const std::vector<UBiDiLevel> levels = levelsOf(text, rightToLeft);
+    std::vector<int> towards(text.size(), 0); // 1 left to right, -1 right to left, 0 for none
+    for (int at = 0, letter = rightToLeft ? -1 : 1; at < text.size(); ++at) {
         switch (QChar::direction(codePointAt(text, at))) {
-        case QChar::DirL: case QChar::DirR: case QChar::DirAL: case QChar::DirEN: case QChar::DirAN: return true;
-        default: return false;
+        case QChar::DirL: towards[at] = letter = 1; break;
+        case QChar::DirR: case QChar::DirAL: towards[at] = letter = -1; break;
+        case QChar::DirEN: towards[at] = letter; break;
+        case QChar::DirAN: towards[at] = -1; break;
+        default: break;
         }
-    };
+        towards[at] = text[at].isLowSurrogate() ? 0 : towards[at];
+    }
+    const auto against = [&](int at, int direction) { return bracket(at) && (levels[at] % 2 != 0) != (direction < 0); };
+    const int line = rightToLeft ? -1 : 1;
     for (int tab = int(text.indexOf(u'\t')); tab >= 0; tab = int(text.indexOf(u'\t', tab + 1))) {
-        if (tab + 1 < text.size() && QChar::category(codePointAt(text, tab + 1)) == QChar::Symbol_Other)
-            return true;
-        for (int at = tab - 1; at >= 0 && !letterOrNumber(at); --at)
-            if (bracket(at))
+        int before = tab - 1, after = tab + 1;
+        while (before >= 0 && !towards[before])
+            --before;
+        while (after < text.size() && !towards[after])
+            ++after;
+        for (int at = before + 1; at < tab; ++at)
+            if (against(at, before >= 0 ? towards[before] : line))
                 return true;
-        for (int at = tab + 1; at < text.size() && !letterOrNumber(at); ++at)
-            if (bracket(at))
+        for (int at = tab + 1; at < after; ++at)
+            if (against(at, after < text.size() ? towards[after] : line))
                 return true;
     }
     // Paired as the bidirectional algorithm pairs them: a closing bracket
@@ -270,8 +299,9 @@ bool bracketsByTabs(const QString &text)
 // Latin letter); where it runs right to left, between emoji that stand
 // between two characters that run left to right (flags' letters among them),
 // or before a number; and it lays out whole a line with tabs there whose
-// brackets stand by a tab or hold one, or with an emoji after a tab (see
-// bracketsByTabs()). Its work is then bounded by that text, not by what shows.
+// brackets stand by a tab otherwise than the letters by it, or hold one
+// (see bracketsByTabs()). Its work is then bounded by that text, not by
+// what shows.
 bool knownLimit(const QString &text)
 {
     constexpr int far = 1024;
@@ -295,7 +325,7 @@ bool knownLimit(const QString &text)
     }
     if (rightToLeft == 0)
         return false;
-    if (text.contains(u'\t') && bracketsByTabs(text))
+    if (text.contains(u'\t') && bracketsByTabs(text, line < 0))
         return true;
     const std::vector<bool> betweenEmoji = line < 0 ? emojiAtLineLevel(text) : std::vector<bool>(text.size());
     int lastStart = -1;

@@ -163,22 +163,26 @@ char16_t markOf(QChar::Direction direction)
 // In one pass: the last letter before each tab, and the direction of the
 // first letter or number after it as a neutral before it takes it (a
 // number after a letter that runs left to right runs that way, else right
-// to left); and whether a bracket or an Arabic number keeps one mark from
-// standing for them.
+// to left); and whether an Arabic number or a bracket keeps one mark from
+// standing for them. A bracket between a tab and the letter or number
+// nearest it may pair and take a direction of its own from all its pair
+// holds, which a neutral across the tab then takes from it: the mark stands
+// for it too only where it stands at the level of that letter's direction.
 void BidiLevels::findTabSides(QStringView text)
 {
     const QChar::Direction base = base_ ? QChar::DirR : QChar::DirL;
     QChar::Direction letter = base; // the last one before, or the line's start
     bool arabicNumber = false;      // an Arabic number came after that letter
-    bool bracketSince = false;      // a bracket came after the last letter or number
+    bool nearestOdd = base_ != 0;   // the last letter or number turns a neutral after it right to left
+    // Brackets since the last letter or number, and since the first tab
+    // waiting for its far side: at an even level, at an odd one.
+    unsigned char bracketsBefore = 0, bracketsAfter = 0;
+    const auto against = [](unsigned char brackets, bool odd) { return (brackets & (odd ? 1 : 2)) != 0; };
     std::size_t waiting = 0;        // the first tab whose far side after it is not found yet
     const int length = int(text.size());
     for (int at = 0; at < length; at = afterCodePoint(text, at)) {
         if (text[at] == u'\t') {
-            // A symbol after the tab, as an emoji, is answered over by the
-            // whole line as by no piece laid out after the tab.
-            const bool symbolAfter = at + 1 < length && QChar::category(codePointAt(text, at + 1)) == QChar::Symbol_Other;
-            tabSidesMarked_ &= !(arabicNumber && letter == QChar::DirL) && !bracketSince && !symbolAfter;
+            tabSidesMarked_ &= !(arabicNumber && letter == QChar::DirL) && !against(bracketsBefore, nearestOdd);
             tabSides_.push_back({at, letter == base ? char16_t(0) : markOf(letter), 0});
             continue;
         }
@@ -198,21 +202,23 @@ void BidiLevels::findTabSides(QStringView text)
             arabicNumber = true;
             break;
         case QChar::DirON:
-            // A bracket between a tab and the letter nearest it may pair and
-            // take a direction of its own, from all the pair holds.
             if (code <= 0xFFFF && u_getIntPropertyValue(UChar32(code), UCHAR_BIDI_PAIRED_BRACKET_TYPE) != U_BPT_NONE) {
-                tabSidesMarked_ &= waiting == tabSides_.size();
-                bracketSince = true;
+                const unsigned char side = levels_[at] % 2 ? 2 : 1;
+                bracketsBefore |= side;
+                bracketsAfter |= waiting < tabSides_.size() ? side : 0;
             }
             continue;
         default:
             continue;
         }
-        bracketSince = false;
+        nearestOdd = towards != QChar::DirL;
+        tabSidesMarked_ &= !against(bracketsAfter, nearestOdd);
+        bracketsBefore = bracketsAfter = 0;
         const bool towardsBase = (towards == QChar::DirL) == (base == QChar::DirL);
         for (; waiting < tabSides_.size(); ++waiting)
             tabSides_[waiting].after = towardsBase ? 0 : markOf(towards == QChar::DirL ? QChar::DirL : QChar::DirR);
     }
+    tabSidesMarked_ &= !against(bracketsAfter, base_ != 0); // the line's end runs its way
 }
 
 BidiLevels::TabSides BidiLevels::tabSides(int tab) const

@@ -70,9 +70,9 @@ public:
     // Arabic number after a letter that runs left to right before it, which
     // a neutral after the tab takes as running right to left, a number as
     // left to right; or a bracket between the tab and the letter or number
-    // nearest it, which may pair and take its direction from all its pair
-    // holds; or a symbol right after the tab (an emoji, whose glyphs the
-    // whole line answers a point on otherwise than a piece after the tab).
+    // nearest it that stands at another level than that one's direction
+    // gives a neutral: it may pair and take its direction from all its pair
+    // holds, which a neutral across the tab then takes from it.
     bool tabSidesMarked() const { return tabSidesMarked_; }
 
 private:

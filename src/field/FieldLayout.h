@@ -49,9 +49,9 @@ class QPalette;
 // each starting with a letter of the run's direction after a space and laid
 // out that way, which follow each other the other way: every piece's text
 // then takes the levels it has in the whole line. A line that holds
-// embeddings or isolates, or beside right-to-left text a bracket or an emoji
-// next to a tab (see wantsWhole()), is laid out whole, since the direction of
-// its runs depends on all of it. A joiner
+// embeddings or isolates, or beside right-to-left text a bracket next to a
+// tab at another level than the letter nearest it sets (see wantsWhole()),
+// is laid out whole, since the direction of its runs depends on all of it. A joiner
 // that joins nothing makes the toolkit answer a point on the emoji before it
 // with the end of its item, which the piece finds as over other characters
 // of several glyphs.

@@ -352,11 +352,16 @@ void FieldLayout::matchScripts(int nowFrom, int nowTo)
         // with a character of no script that runs left to right (a flag's
         // letters), the toolkit's run holds it in the script of the letter
         // before, which then leads the piece: no letter before such a
-        // character turns the levels after it.
+        // character turns the levels after it. So after a tab, where a mark
+        // of no width stands for the letter before it (see marksBesideTabs()):
+        // what starts the piece with no script of its own takes that letter's.
         const char32_t leading = from < text.size() ? codePointAt(text, from) : 0;
-        const bool heldBefore = !rightToLeft_ && last.script == QChar::Script_Common && isStrongRightToLeft(last.code)
-                                && QChar::script(leading) == QChar::Script_Common
-                                && QChar::direction(leading) == QChar::DirL;
+        const bool acrossTab = piece.markBefore != 0;
+        const bool heldBefore = !rightToLeft_ && last.script == QChar::Script_Common && last.code
+                                && (acrossTab ? isRightToLeft(last.code)
+                                              : isStrongRightToLeft(last.code)
+                                                    && QChar::script(leading) == QChar::Script_Common
+                                                    && QChar::direction(leading) == QChar::DirL);
         const bool found = last.script != QChar::Script_Common || heldBefore;
         const QChar::Script line = heldBefore ? QChar::script(last.code)
                                    : found    ? last.script
