@@ -2,6 +2,7 @@
 // by the toolkit: where each position stands, and which position a point
 // anywhere along the line falls to, at the toolkit's resolution of a 64th of
 // a pixel. Typed in steps too, so that pieces are cut again as they change.
+// Where the toolkit's line answers a point far from it, the nearest position.
 // The reach of colour pictures, read from their font's metrics, against the
 // font's own measure of each.
 // Which code points are pictographs, against ICU.
@@ -17,6 +18,8 @@
 #include <QTextBoundaryFinder>
 #include <QTextLayout>
 
+#include <memory>
+
 class TestFieldLayout : public QObject
 {
     Q_OBJECT
@@ -31,21 +34,30 @@ private slots:
     void pictographsAsIcuTellsThem();
     void editReachingFar_data();
     void editReachingFar();
+    void pointOverEmojiAfterRun();
 };
 
 namespace {
 
-// What differs, the first few of it, or nothing.
-QString differences(const FieldLayout &layout, const QString &text)
+// The toolkit's layout of the whole line, as its field lays it out.
+std::unique_ptr<QTextLayout> wholeLine(const QString &text)
 {
-    QTextLayout whole(text, TForm::defaultFont());
+    auto whole = std::make_unique<QTextLayout>(text, TForm::defaultFont());
     QTextOption option;
     option.setTextDirection(Qt::LayoutDirectionAuto);
     option.setFlags(QTextOption::IncludeTrailingSpaces);
-    whole.setTextOption(option);
-    whole.beginLayout();
-    const QTextLine line = whole.createLine();
-    whole.endLayout();
+    whole->setTextOption(option);
+    whole->beginLayout();
+    whole->createLine();
+    whole->endLayout();
+    return whole;
+}
+
+// What differs, the first few of it, or nothing.
+QString differences(const FieldLayout &layout, const QString &text)
+{
+    const std::unique_ptr<QTextLayout> whole = wholeLine(text);
+    const QTextLine line = whole->lineAt(0);
     QStringList found;
     // As wide as the line: a line shorter than the view is placed by it.
     if (qAbs(layout.naturalWidth() - line.naturalTextWidth()) > 1e-6)
@@ -242,6 +254,13 @@ void TestFieldLayout::sameAsWholeLine_data()
     QTest::newRow("a long run, a space with a mark, a Latin word") << afterLongRun(QStringLiteral("\u0301Hello "));
     QTest::newRow("a long run, a flag, a Latin word") << afterLongRun(QStringLiteral("🇷🇺Hello "));
     QTest::newRow("a long run, a Latin letter with a mark") << afterLongRun(QStringLiteral("e\u0301Hello "));
+    // A long Latin run in Hebrew, one of its pieces led by a flag, which
+    // has no script of its own: the whole line gives the flag, and the space
+    // after it, the script of the Cyrillic word before, so the space is not
+    // kerned with the Latin letter after it.
+    QTest::newRow("a long Latin run in Hebrew, a flag after a Cyrillic word")
+        << QStringLiteral("ש ") + QStringLiteral("привет").repeated(11) + QStringLiteral(" 🇷🇺 AVATAR ")
+               + QStringLiteral("Hello ").repeated(45);
     // A letter of Hebrew among emoji, with no other letter of either
     // direction: the line, which runs its way, cut between emoji that stand
     // at its level; the same after a Latin letter, which turns the line.
@@ -402,6 +421,32 @@ void TestFieldLayout::pictographsAsIcuTellsThem()
         if (lineCharacters::isEmoji(code) != bool(u_hasBinaryProperty(UChar32(code), UCHAR_EXTENDED_PICTOGRAPHIC)))
             wrong << QString::number(code, 16);
     QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(u' ')));
+}
+
+// A point over an emoji that ends a line that runs right to left, after a
+// long run that does not: where the toolkit's line answers a position inside
+// the run, far from the point, the field's answers the nearer edge of the
+// emoji; elsewhere as the toolkit's.
+void TestFieldLayout::pointOverEmojiAfterRun()
+{
+    const QString text = QStringLiteral("שלום ") + QStringLiteral("Hello ").repeated(50) + QStringLiteral("x 👍🏽 -");
+    FieldLayout layout;
+    layout.setFont(TForm::defaultFont());
+    layout.setText(text);
+    layout.layOutSome(std::numeric_limits<qint64>::max());
+    const std::unique_ptr<QTextLayout> whole = wholeLine(text);
+    const QTextLine line = whole->lineAt(0);
+    const int before = int(text.indexOf(QStringLiteral("👍🏽"))), after = before + 4;
+    const qreal right = layout.cursorToX(before), left = layout.cursorToX(after);
+    QVERIFY(left < right);
+    for (qreal x = left; x <= right; x += 1 / 64.0) {
+        const int theirs = line.xToCursor(x), ours = layout.xToCursor(x);
+        const int nearer = x - left < right - x ? after : before;
+        if (theirs >= before - 1) // the space before the emoji, at the line's level, and on
+            QCOMPARE(ours, theirs);
+        else if (x - left != right - x)
+            QCOMPARE(ours, nearer);
+    }
 }
 
 #include "tst_fieldlayout.moc"

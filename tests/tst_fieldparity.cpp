@@ -661,6 +661,20 @@ void TestFieldParity::sameAsToolkitFieldInSession_data()
                          key(Qt::ControlModifier | Qt::Key_Left), action(Gesture::Type, QStringLiteral("שלום ")),
                          action(Gesture::DoubleClick, {}, 321), key(Qt::Key_Delete),
                          action(Gesture::Compose, QStringLiteral("а")), action(Gesture::Commit, QStringLiteral("7"))};
+    // Hebrew typed before a long text of words turns the line: the words
+    // make a long run against it, one of whose pieces starts with a flag,
+    // which the whole line gives the script of the Cyrillic word before it.
+    const QString words = QStringLiteral(
+        "👍🏽 naïve AVATAR 👍🏽 AVATAR AVATAR 中文字 中文字 e\u0301t\u00E9 中文字 Hello, 🇷🇺🇷🇺привет 中文字 привет 中文字 "
+        "e\u0301t\u00E9 中文字 🇷🇺🇷🇺привет 🇷🇺🇷🇺👍🏽 AVATAR 👍🏽 Hello, 👍🏽 e\u0301t\u00E9 👍🏽 naïve привет привет "
+        "e\u0301t\u00E9 e\u0301t\u00E9 naïve e\u0301t\u00E9 中文字 Hello, 🇷🇺🇷🇺Hello, 🇷🇺🇷🇺中文字 AVATAR Hello, "
+        "中文字 AVATAR Hello, naïve AVATAR Hello, 中文字 привет 👍🏽 naïve 👍🏽 🇷🇺🇷🇺e\u0301t\u00E9 👍🏽 "
+        "e\u0301t\u00E9 привет e\u0301t\u00E9 👍🏽 ");
+    QTest::newRow("a flag that leads a piece of a long run, after a Cyrillic word")
+        << QList<Action>{action(Gesture::Long, words), action(Gesture::Commit, QStringLiteral("-")), key(Qt::Key_Home),
+                         action(Gesture::Type, QStringLiteral("שלום ")),
+                         action(Gesture::Type, QStringLiteral("ёж ")), action(Gesture::DoubleClick, {}, 175),
+                         action(Gesture::Type, QStringLiteral("שלום "))};
 }
 
 void TestFieldParity::sameAsToolkitFieldInSession()

@@ -47,7 +47,9 @@ class QPalette;
 // width for (see BidiLevels::TabSides). A long run against the line (see
 // BidiLevels) is cut from what stands beside it and into pieces of its own,
 // each starting with a letter of the run's direction after a space and laid
-// out that way, which follow each other the other way: every piece's text
+// out that way (one of no script, as a flag's, led by the run's letter
+// before it, whose script the line gives it), which follow each other the
+// other way: every piece's text
 // then takes the levels it has in the whole line. A line that holds
 // embeddings or isolates, or beside right-to-left text a bracket next to a
 // tab at another level than the letter nearest it sets (see wantsWhole()),

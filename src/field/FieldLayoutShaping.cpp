@@ -344,8 +344,11 @@ void FieldLayout::matchScripts(int nowFrom, int nowTo)
         looked = std::max(looked, from);
         const bool afterRightToLeft = firstRightToLeft < looked;
         // A tab draws nothing of its own; a piece in a run against the line
-        // starts with a letter, whose script its run takes.
-        if (piece.tab || piece.reversed)
+        // starts with a letter, whose script its run takes, but for one of
+        // no script (a flag's), which takes the script of the run's letter
+        // before it, as in the line; not of one of the line's direction,
+        // which would stand apart at the piece's far end.
+        if (piece.tab || (piece.reversed && !joinsAnyScript(QChar::script(codePointAt(text, piece.start)))))
             continue;
         // After text that runs right to left, what has no script of its own
         // takes the script after it; but where what the piece lays out starts
@@ -374,8 +377,9 @@ void FieldLayout::matchScripts(int nowFrom, int nowTo)
         // no script the toolkit knows, which it takes to run left to right,
         // the line's levels found otherwise.
         const bool leftToRight = QChar::direction(sample) == QChar::DirL;
-        const bool fits = rightToLeft_ ? isStrongRightToLeft(sample) || (leftToRight && line != QChar::Script_Unknown)
-                                       : leftToRight || heldBefore;
+        const bool fits = piece.reversed ? leftToRight == rightToLeft_ && line != QChar::Script_Unknown
+                          : rightToLeft_ ? isStrongRightToLeft(sample) || (leftToRight && line != QChar::Script_Unknown)
+                                         : leftToRight || heldBefore;
         const QChar::Script wanted = piece.ownScript == line || !fits ? QChar::Script_Common : line;
         if (wanted != piece.prefixScript)
             leadAnew(index, wanted, sample, index < nowFrom || index >= nowTo);
