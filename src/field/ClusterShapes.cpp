@@ -76,6 +76,9 @@ QTextLine ClusterShapes::layOut(QTextLayout &layout, const QString &character) c
 {
     const auto lineOf = [&](const QString &text) {
         layout.setText(text);
+        // Kept shaped: asked for its glyphs, a layout that keeps nothing
+        // shapes its text again, which decodes each picture once more.
+        layout.setCacheEnabled(true);
         layout.setFont(font_);
         layout.setTextOption(option_);
         layout.beginLayout();
