@@ -62,7 +62,7 @@ std::shared_ptr<const ClusterShapes::Shape> ClusterShapes::of(QStringView charac
     shape->colour = !inside && shape->advance > 0 && shape->oneGlyph() && someColour;
     shape->colourSequence = !inside && shape->advance > 0 && !shape->oneGlyph() && someColour;
     if (shape->colour)
-        shape->ink = pictureInk(shape->glyphs.front());
+        readPictureInk(*shape);
     shapes_.insert(key, shape);
     return shape;
 }
@@ -109,16 +109,20 @@ bool ClusterShapes::drawsInColour(const QRawFont &font) const
     return colour;
 }
 
-std::optional<TextInk::Extent> ClusterShapes::pictureInk(const QGlyphRun &run) const
+// The reach of a colour emoji's one picture, as its font's tables give it.
+void ClusterShapes::readPictureInk(Shape &shape) const
 {
+    const QGlyphRun &run = shape.glyphs.front();
     const QRawFont font = run.rawFont();
     const QString key = font.familyName() + u'\n' + font.styleName() + u'\n' + QString::number(font.pixelSize());
     auto found = pictureMetrics_.find(key);
     if (found == pictureMetrics_.end())
         found = pictureMetrics_.insert(key, std::make_shared<const ColourBitmapMetrics>(font));
-    const std::optional<TextInk::Extent> reach = (*found)->of(run.glyphIndexes().front());
+    const std::optional<ColourBitmapMetrics::Reach> reach = (*found)->of(run.glyphIndexes().front());
     if (!reach)
-        return std::nullopt;
-    const qreal baseline = run.positions().front().y();
-    return TextInk::Extent{baseline + reach->top, baseline + reach->bottom};
+        return;
+    const QPointF origin = run.positions().front();
+    shape.ink = TextInk::Extent{origin.y() + reach->extent.top, origin.y() + reach->extent.bottom};
+    shape.inkLeft = origin.x() + reach->left;
+    shape.inkRight = origin.x() + reach->right;
 }
