@@ -402,7 +402,9 @@ void TestDesktop::keyboardAlone()
 
 // The desktop's compose table serves the first keys typed after start-up,
 // though the program readied it by a key of its own while idle, which
-// typed nothing and moved no focus: a dead acute and e make é, not e.
+// typed nothing, moved no focus and left the window's last use as the
+// window manager knows it (a time of 0 would say it was never used): a
+// dead acute and e make é, not e.
 void TestDesktop::composeFromTheFirstKeys()
 {
     // A keyboard with dead keys of its own, as the tests' Russian one has none.
@@ -413,6 +415,8 @@ void TestDesktop::composeFromTheFirstKeys()
     QTest::qWait(500); // idle a while after its first frame
     QCOMPARE(QApplication::focusWidget(), FormGeneral->ButtonOptions);
     QCOMPARE(FormGeneral->EditIn->text(), QString());
+    const QString used = XDisplay::output({"xprop", "-id", windowId(FormGeneral), "_NET_WM_USER_TIME"});
+    QVERIFY2(used.section(u'=', 1).trimmed().toULong() > 0, qPrintable(used));
     XDisplay::click(FormGeneral->EditIn->mapToGlobal(FormGeneral->EditIn->rect().center()));
     QTRY_COMPARE(QApplication::focusWidget(), FormGeneral->EditIn);
     XDisplay::key("dead_acute e");

@@ -8,7 +8,9 @@
 #include <xcb/xcb.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <memory>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -36,6 +38,41 @@ xcb_keycode_t emptyKeyCode(xcb_connection_t *connection)
     return 0;
 }
 
+xcb_atom_t atomNamed(xcb_connection_t *connection, const char *name)
+{
+    std::unique_ptr<xcb_intern_atom_reply_t, decltype(&free)> reply(
+        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, false, uint16_t(strlen(name)), name), nullptr),
+        &free);
+    return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+}
+
+// A 32-bit property of a window, or none.
+std::optional<quint32> cardinal(xcb_connection_t *connection, xcb_window_t window, xcb_atom_t property,
+                                xcb_atom_t type)
+{
+    std::unique_ptr<xcb_get_property_reply_t, decltype(&free)> reply(
+        xcb_get_property_reply(connection, xcb_get_property(connection, false, window, property, type, 0, 1),
+                               nullptr),
+        &free);
+    if (!reply || reply->format != 32 || xcb_get_property_value_length(reply.get()) < 4)
+        return std::nullopt;
+    return *static_cast<const quint32 *>(xcb_get_property_value(reply.get()));
+}
+
+// When the user last gave the window a key or a click, as the window
+// manager is told: the key sent is stamped with it, so that the window's
+// last use stays when it was (a key of no time would tell the window
+// manager the window was never used).
+std::optional<quint32> lastUse(xcb_connection_t *connection, xcb_window_t window)
+{
+    const xcb_atom_t userTime = atomNamed(connection, "_NET_WM_USER_TIME");
+    if (const auto time = cardinal(connection, window, userTime, XCB_ATOM_CARDINAL))
+        return time;
+    const auto timeWindow = cardinal(connection, window, atomNamed(connection, "_NET_WM_USER_TIME_WINDOW"),
+                                     XCB_ATOM_WINDOW);
+    return timeWindow ? cardinal(connection, *timeWindow, userTime, XCB_ATOM_CARDINAL) : std::nullopt;
+}
+
 } // namespace
 
 void warmUpKeyboard(QWidget *window)
@@ -48,16 +85,19 @@ void warmUpKeyboard(QWidget *window)
         || QAccessible::isActive() || !window->testAttribute(Qt::WA_WState_Created))
         return;
     xcb_connection_t *connection = x11->connection();
+    const auto id = xcb_window_t(window->winId());
     const xcb_keycode_t code = emptyKeyCode(connection);
-    if (!code)
+    const std::optional<quint32> time = lastUse(connection, id);
+    if (!code || !time || !*time)
         return;
     const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
     for (const uint8_t type : {uint8_t(XCB_KEY_PRESS), uint8_t(XCB_KEY_RELEASE)}) {
         xcb_key_press_event_t key{};
         key.response_type = type;
         key.detail = code;
+        key.time = *time;
         key.root = screen->root;
-        key.event = xcb_window_t(window->winId());
+        key.event = id;
         key.same_screen = 1;
         // No event mask: the window's own client alone receives it.
         xcb_send_event(connection, false, key.event, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char *>(&key));
