@@ -101,6 +101,10 @@ QTextLine ClusterShapes::layOut(QTextLayout &layout, const QString &character) c
 // CBDT) or Apple's images (sbix), drawn as they are whatever the pen.
 bool ClusterShapes::drawsInColour(const QRawFont &font) const
 {
+    // A font with no tables of its own, as the boxes of a missing glyph,
+    // draws none in colour and has no family to be known by.
+    if (!font.isValid() || font.fontTable("head").isEmpty())
+        return false;
     const QString key = font.familyName() + u'\n' + font.styleName();
     if (const auto found = colourFonts_.constFind(key); found != colourFonts_.cend())
         return *found;
