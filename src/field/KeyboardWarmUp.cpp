@@ -1,6 +1,8 @@
 // A key of no symbol sent to the window itself, so that the toolkit reads its compose table while idle.
 #include "KeyboardWarmUp.h"
 
+#include "XAtom.h"
+
 #include <QAccessible>
 #include <QGuiApplication>
 #include <QWidget>
@@ -8,7 +10,6 @@
 #include <xcb/xcb.h>
 
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -36,14 +37,6 @@ xcb_keycode_t emptyKeyCode(xcb_connection_t *connection)
             return xcb_keycode_t(setup->min_keycode + key);
     }
     return 0;
-}
-
-xcb_atom_t atomNamed(xcb_connection_t *connection, const char *name)
-{
-    std::unique_ptr<xcb_intern_atom_reply_t, decltype(&free)> reply(
-        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, false, uint16_t(strlen(name)), name), nullptr),
-        &free);
-    return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
 }
 
 // A 32-bit property of a window, or none.
