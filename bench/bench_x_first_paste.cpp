@@ -13,6 +13,7 @@
 #include <QByteArray>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QStringList>
 
 #include <csignal>
 #include <cstring>
@@ -99,9 +100,14 @@ int main(int argc, char **argv)
         Desk desk;
         const std::vector<qsizetype> lengths =
             quick ? std::vector<qsizetype>{1000} : std::vector<qsizetype>{100, 300, 1000, 3000, 8000, 32766};
+        // BENCH_ONLY="emoji 3000,mixed 100" measures just those texts, as
+        // when one row is looked into.
+        const QStringList only = qEnvironmentVariable("BENCH_ONLY").split(u',', Qt::SkipEmptyParts);
         for (const TextKind &kind : textKinds()) {
             for (const qsizetype length : lengths) {
                 if (!measured(kind.name, length) || (quick && kind.name != textKinds().first().name))
+                    continue;
+                if (!only.isEmpty() && !only.contains(QStringLiteral("%1 %2").arg(kind.name).arg(length)))
                     continue;
                 const QString text = kind.make(length);
                 onToolkitThread([&text] {

@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QtMath>
 
@@ -103,6 +104,7 @@ private slots:
     void windowsFitTheScreen();
     void optionsUnderRealKeyboard();
     void keyboardAlone();
+    void composeFromTheFirstKeys();
     void closingTheMainWindowWithOptionsOpen();
     void pasteFromAnotherProgram_data();
     void pasteFromAnotherProgram();
@@ -396,6 +398,30 @@ void TestDesktop::keyboardAlone()
 
     XDisplay::key("shift+Tab Return");
     QVERIFY2(program.endedWithStatusZero(), "Enter on Закрыть did not end the program with status 0");
+}
+
+// The desktop's compose table serves the first keys typed after start-up,
+// though the program readied it by a key of its own while idle, which
+// typed nothing, moved no focus and left the window's last use as the
+// window manager knows it (a time of 0 would say it was never used): a
+// dead acute and e make é, not e.
+void TestDesktop::composeFromTheFirstKeys()
+{
+    // A keyboard with dead keys of its own, as the tests' Russian one has none.
+    QCOMPARE(QProcess::execute("setxkbmap", {"-layout", "us", "-variant", "intl"}), 0);
+    const auto russianAgain = qScopeGuard([] { XDisplay::setKeyboardLayout(QStringLiteral("ru")); });
+    ProgramSession session;
+    QVERIFY(session.exposed);
+    QTest::qWait(500); // idle a while after its first frame
+    QCOMPARE(QApplication::focusWidget(), FormGeneral->ButtonOptions);
+    QCOMPARE(FormGeneral->EditIn->text(), QString());
+    const QString used = XDisplay::output({"xprop", "-id", windowId(FormGeneral), "_NET_WM_USER_TIME"});
+    QVERIFY2(used.section(u'=', 1).trimmed().toULong() > 0, qPrintable(used));
+    XDisplay::click(FormGeneral->EditIn->mapToGlobal(FormGeneral->EditIn->rect().center()));
+    QTRY_COMPARE(QApplication::focusWidget(), FormGeneral->EditIn);
+    XDisplay::key("dead_acute e");
+    QTRY_COMPARE(FormGeneral->EditIn->text(), QStringLiteral("\u00E9"));
+    QCOMPARE(FormGeneral->LabelOut->text(), QStringLiteral("Длина строки=1"));
 }
 
 void TestDesktop::closingTheMainWindowWithOptionsOpen()

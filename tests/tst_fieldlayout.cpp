@@ -330,6 +330,8 @@ void TestFieldLayout::pictureReach()
         const QRectF measured = QFontMetricsF(font).boundingRect(character);
         QCOMPARE(shape->ink->top, measured.top());
         QCOMPARE(shape->ink->bottom, measured.bottom());
+        QCOMPARE(shape->inkLeft, measured.left());
+        QCOMPARE(shape->inkRight, measured.right());
         ++read;
     }
     if (!colour)

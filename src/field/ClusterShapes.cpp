@@ -62,7 +62,7 @@ std::shared_ptr<const ClusterShapes::Shape> ClusterShapes::of(QStringView charac
     shape->colour = !inside && shape->advance > 0 && shape->oneGlyph() && someColour;
     shape->colourSequence = !inside && shape->advance > 0 && !shape->oneGlyph() && someColour;
     if (shape->colour)
-        shape->ink = pictureInk(shape->glyphs.front());
+        readPictureInk(*shape);
     shapes_.insert(key, shape);
     return shape;
 }
@@ -76,6 +76,9 @@ QTextLine ClusterShapes::layOut(QTextLayout &layout, const QString &character) c
 {
     const auto lineOf = [&](const QString &text) {
         layout.setText(text);
+        // Kept shaped: asked for its glyphs, a layout that keeps nothing
+        // shapes its text again, which decodes each picture once more.
+        layout.setCacheEnabled(true);
         layout.setFont(font_);
         layout.setTextOption(option_);
         layout.beginLayout();
@@ -98,6 +101,10 @@ QTextLine ClusterShapes::layOut(QTextLayout &layout, const QString &character) c
 // CBDT) or Apple's images (sbix), drawn as they are whatever the pen.
 bool ClusterShapes::drawsInColour(const QRawFont &font) const
 {
+    // A font with no tables of its own, as the boxes of a missing glyph,
+    // draws none in colour and has no family to be known by.
+    if (!font.isValid() || font.fontTable("head").isEmpty())
+        return false;
     const QString key = font.familyName() + u'\n' + font.styleName();
     if (const auto found = colourFonts_.constFind(key); found != colourFonts_.cend())
         return *found;
@@ -106,16 +113,20 @@ bool ClusterShapes::drawsInColour(const QRawFont &font) const
     return colour;
 }
 
-std::optional<TextInk::Extent> ClusterShapes::pictureInk(const QGlyphRun &run) const
+// The reach of a colour emoji's one picture, as its font's tables give it.
+void ClusterShapes::readPictureInk(Shape &shape) const
 {
+    const QGlyphRun &run = shape.glyphs.front();
     const QRawFont font = run.rawFont();
     const QString key = font.familyName() + u'\n' + font.styleName() + u'\n' + QString::number(font.pixelSize());
     auto found = pictureMetrics_.find(key);
     if (found == pictureMetrics_.end())
         found = pictureMetrics_.insert(key, std::make_shared<const ColourBitmapMetrics>(font));
-    const std::optional<TextInk::Extent> reach = (*found)->of(run.glyphIndexes().front());
+    const std::optional<ColourBitmapMetrics::Reach> reach = (*found)->of(run.glyphIndexes().front());
     if (!reach)
-        return std::nullopt;
-    const qreal baseline = run.positions().front().y();
-    return TextInk::Extent{baseline + reach->top, baseline + reach->bottom};
+        return;
+    const QPointF origin = run.positions().front();
+    shape.ink = TextInk::Extent{origin.y() + reach->extent.top, origin.y() + reach->extent.bottom};
+    shape.inkLeft = origin.x() + reach->left;
+    shape.inkRight = origin.x() + reach->right;
 }

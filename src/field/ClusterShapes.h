@@ -43,6 +43,8 @@ public:
         // the font's metrics of it say, where they do: measuring it through
         // the font engine would decode it again.
         std::optional<TextInk::Extent> ink;
+        qreal inkLeft = 0;  // and where it reaches from the start, where it is known
+        qreal inkRight = 0;
         bool oneGlyph() const { return glyphs.size() == 1 && glyphs.front().glyphIndexes().size() == 1; }
     };
 
@@ -56,7 +58,7 @@ public:
 private:
     QTextLine layOut(QTextLayout &layout, const QString &character) const;
     bool drawsInColour(const QRawFont &font) const;
-    std::optional<TextInk::Extent> pictureInk(const QGlyphRun &run) const;
+    void readPictureInk(Shape &shape) const;
 
     QFont font_;
     QTextOption option_;

@@ -49,7 +49,7 @@ ColourBitmapMetrics::ColourBitmapMetrics(const QRawFont &font) : locations_(font
     scale_ = std::floor(font.pixelSize() / lineHeight * subpixels) / subpixels;
 }
 
-std::optional<TextInk::Extent> ColourBitmapMetrics::of(quint32 glyph) const
+std::optional<ColourBitmapMetrics::Reach> ColourBitmapMetrics::of(quint32 glyph) const
 {
     if (!file_)
         return std::nullopt;
@@ -59,7 +59,9 @@ std::optional<TextInk::Extent> ColourBitmapMetrics::of(quint32 glyph) const
     if (!*found || (*found)->height <= 0)
         return std::nullopt;
     const Picture &picture = **found;
-    return TextInk::Extent{-picture.bearingY * scale_, (picture.height - picture.bearingY) * scale_};
+    return Reach{{-picture.bearingY * scale_, (picture.height - picture.bearingY) * scale_},
+                 picture.bearingX * scale_,
+                 (picture.bearingX + picture.width) * scale_};
 }
 
 // The file fontconfig names for the font's family whose CBLC is the one the
@@ -139,10 +141,11 @@ std::optional<ColourBitmapMetrics::Picture> ColourBitmapMetrics::pictureOf(quint
         if (!indexFormat || !imageFormat || !imageData)
             return std::nullopt;
         if (*indexFormat == 2) { // one size and metrics for all
-            const auto height = read(locations_, subtable + 12, 1), bearingY = read(locations_, subtable + 15, 1);
-            if (!height || !bearingY)
+            const auto height = read(locations_, subtable + 12, 1), width = read(locations_, subtable + 13, 1);
+            const auto bearingX = read(locations_, subtable + 14, 1), bearingY = read(locations_, subtable + 15, 1);
+            if (!height || !width || !bearingX || !bearingY)
                 return std::nullopt;
-            return Picture{int(*height), int(qint8(*bearingY))};
+            return Picture{int(*height), int(*width), int(qint8(*bearingX)), int(qint8(*bearingY))};
         }
         if ((*indexFormat != 1 && *indexFormat != 3) || (*imageFormat != 17 && *imageFormat != 18))
             return std::nullopt;
@@ -154,7 +157,7 @@ std::optional<ColourBitmapMetrics::Picture> ColourBitmapMetrics::pictureOf(quint
         const QByteArray metrics = readAt(*file_, pictures_ + qint64(*imageData) + qint64(*at), 4);
         if (metrics.size() < 4)
             return std::nullopt;
-        return Picture{int(quint8(metrics[0])), int(qint8(metrics[3]))};
+        return Picture{int(quint8(metrics[0])), int(quint8(metrics[1])), int(qint8(metrics[2])), int(qint8(metrics[3]))};
     }
     return Picture{};
 }

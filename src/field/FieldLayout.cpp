@@ -438,11 +438,13 @@ void FieldLayout::layOutWhileIdle(qint64 budget)
 
 void FieldLayout::warmUp() const
 {
-    // Latin, Cyrillic, Arabic, Hebrew, a mark, a tab, and emoji: a face, one
-    // with a skin tone, a flag, a family, a keycap. Not Chinese, whose font
-    // alone would hold more memory than the rest together.
-    const QStringList emoji = {QStringLiteral("😀"), QStringLiteral("👍🏽"), QStringLiteral("🇷🇺"),
-                               QStringLiteral("👨‍👩‍👧"), QStringLiteral("1\uFE0F\u20E3")};
+    // Latin, Cyrillic, Arabic, Hebrew, a mark, a tab, and an emoji of each
+    // way the emoji font draws them: a face, one with a skin tone, a flag,
+    // a family, a keycap. Each new emoji's picture is decoded as it first
+    // shows; these only bring in the code and the tables all of them need.
+    // Not Chinese, whose font alone would hold more memory than the rest together.
+    const QStringList emoji = {QStringLiteral("😀"), QStringLiteral("👋🏿"), QStringLiteral("🇺🇳"),
+                               QStringLiteral("👩‍👩‍👦"), QStringLiteral("1\uFE0F\u20E3")};
     QTextLayout layout(QStringLiteral("Aжع\u05D0e\u0301\t") + emoji.join(QString()), font_);
     layout.setTextOption(lineOption());
     layout.beginLayout();

@@ -232,6 +232,7 @@ private:
     bool shapeBeside(Piece &piece, bool &asksLine) const;
     void takeShapes(Piece &piece, std::vector<ShapedCharacter> &&characters, bool asksLine);
     TextInk::Extent inkOfShapes(const Piece &piece, const std::vector<int> &starts) const;
+    TextInk::Extent inkOfText(int from, int length) const;
     const Piece &asLine(int piece) const;
     bool splitsCharacter(int piece, int position) const;
     void leaveForLater(int piece);

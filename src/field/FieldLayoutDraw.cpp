@@ -175,7 +175,13 @@ void FieldLayout::drawFromShapes(QPainter *painter, QPointF origin, const QRect 
             painter->drawGlyphRun(QPointF(x, baseline), glyphs);
     };
     const auto drawAt = [&](const ClusterShapes::Shape &shape, qreal x, int position) {
-        if (x + shape.advance + reach < clip.left() || x - reach > clip.right() + 1)
+        // A colour picture whose reach the font's tables give is drawn only
+        // where it shows (give or take the pixel its scaling rounds to):
+        // drawing one decodes it, twice where it is new.
+        const bool measured = shape.colour && shape.ink;
+        const qreal from = measured ? x + shape.inkLeft - 1 : x - reach;
+        const qreal to = measured ? x + shape.inkRight + 1 : x + shape.advance + reach;
+        if (to < clip.left() || from > clip.right() + 1)
             return;
         if (!shape.colour && position >= selectionStart && position < selectionEnd) {
             // A character beside the piece, selected. The toolkit's line

@@ -4,6 +4,7 @@
 #include "LineCharacters.h"
 
 #include <QGlyphRun>
+#include <QTextBoundaryFinder>
 
 #include <algorithm>
 #include <cmath>
@@ -180,7 +181,30 @@ void FieldLayout::layOut(int index)
     layOutLine(piece, !preedit_.isEmpty() && index == preeditPiece());
     // Measured on the text as given, controls and all, as the toolkit's
     // field measures it to centre the line.
-    piece.ink = ink_.of(QStringView(raw_).sliced(piece.start, piece.length));
+    piece.ink = inkOfText(piece.start, piece.length);
+}
+
+// What `length` units of the text from `from` cover, as the font measures
+// them: a colour emoji's reach as its kept shape read it from the font's
+// tables, since measuring it through the font engine decodes its picture
+// twice, once more than shaping it alone.
+TextInk::Extent FieldLayout::inkOfText(int from, int length) const
+{
+    const QStringView raw = QStringView(raw_).sliced(from, length);
+    bool emoji = false;
+    for (int at = 0; at < length && !emoji; at = afterCodePoint(raw, at))
+        emoji = mayBeColour(codePointAt(raw, at));
+    if (!emoji)
+        return ink_.of(raw);
+    TextInk::Extent ink;
+    QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, raw.data(), length);
+    for (qsizetype start = 0, end = characters.toNextBoundary(); end > 0; start = end, end = characters.toNextBoundary()) {
+        const QStringView character = raw.sliced(start, end - start);
+        const bool asShown = character == QStringView(text_).sliced(from + start, end - start);
+        const auto shape = asShown && mayBeColour(codePointAt(character, 0)) ? clusterShapes_.of(character) : nullptr;
+        ink.unite(shape && shape->colour && shape->ink ? *shape->ink : ink_.of(character));
+    }
+    return ink;
 }
 
 // The piece's own line: its text, with what is laid out before and after it.

@@ -1,6 +1,8 @@
 // The field drawn: its frame, its line, the selection and the cursor.
 #include "TEdit.h"
 
+#include "KeyboardWarmUp.h"
+
 #include <QPaintEvent>
 #include <QPainter>
 #include <QStyle>
@@ -36,6 +38,9 @@ void TEdit::paintEvent(QPaintEvent *event)
                            cursorWidth_);
     if (!warmedUp_) { // once the first frame is out, while the program is idle
         warmedUp_ = true;
-        QTimer::singleShot(0, this, [this] { layout_.warmUp(); });
+        QTimer::singleShot(0, this, [this] {
+            layout_.warmUp();
+            warmUpKeyboard(window());
+        });
     }
 }

@@ -1,26 +1,12 @@
 // An empty window title kept empty on X: the window's title properties cleared.
 #include "EmptyTitle.h"
 
+#include "XAtom.h"
+
 #include <QGuiApplication>
 #include <QWidget>
 
 #include <xcb/xcb.h>
-
-#include <cstdlib>
-#include <cstring>
-
-namespace {
-
-xcb_atom_t atomNamed(xcb_connection_t *connection, const char *name)
-{
-    xcb_intern_atom_reply_t *reply =
-        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, false, uint16_t(strlen(name)), name), nullptr);
-    const xcb_atom_t found = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-    free(reply);
-    return found;
-}
-
-} // namespace
 
 void showEmptyTitle(QWidget *window)
 {
