@@ -180,8 +180,13 @@ int main(int argc, char **argv)
     TEdit *field = FormGeneral->EditIn;
     PaintCounter fieldPaints(field), barePaints(&bareField);
     const std::vector<qsizetype> lengths = quick ? std::vector<qsizetype>{1000} : std::vector<qsizetype>{0, 1000, 32766};
+    // BENCH_ONLY="emoji 32766,Arabic 1000" measures just those texts, as
+    // when one row is looked into.
+    const QStringList only = qEnvironmentVariable("BENCH_ONLY").split(u',', Qt::SkipEmptyParts);
     for (const TextKind &kind : textKinds()) {
         for (const qsizetype length : lengths) {
+            if (!only.isEmpty() && !only.contains(QStringLiteral("%1 %2").arg(kind.name).arg(length)))
+                continue;
             const QString text = kind.make(length);
             field->setText(text);
             bareField.setText(text);
