@@ -62,6 +62,8 @@ qsizetype FieldEditing::Step::units() const
 
 QString FieldEditing::selectedText() const
 {
+    if (allSelected()) // shared, not copied: all of a long text goes to the clipboard at a cut
+        return text_;
     return hasSelection() ? text_.sliced(selectionStart(), selectionEnd() - selectionStart()) : QString();
 }
 
@@ -333,7 +335,8 @@ void FieldEditing::removeRange(int start, int end, Kind kind)
     if (start >= end)
         return;
     Step &step = stepFor(kind);
-    const QString removed = text_.sliced(start, end - start);
+    // All of the text is kept as it is, shared, not copied.
+    const QString removed = start == 0 && end == length() ? text_ : text_.sliced(start, end - start);
     Record *last = step.records.empty() ? nullptr : &step.records.back();
     if (last && !last->inserted && kind == Kind::Backspace && last->position == end) {
         last->text.prepend(removed);

@@ -203,12 +203,16 @@ void FieldLayout::relayOut(int from, int oldEnd, int delta)
     }
     std::vector<Piece> pieces = cut(pieces_[first].start, pieces_[last].start + pieces_[last].length + delta);
     const int count = int(pieces.size());
-    for (auto after = pieces_.begin() + last + 1; after != pieces_.end(); ++after)
-        after->start += delta;
-    retire(pieces_.begin() + first, pieces_.begin() + last + 1);
-    pieces_.erase(pieces_.begin() + first, pieces_.begin() + last + 1);
-    pieces_.insert(pieces_.begin() + first, std::make_move_iterator(pieces.begin()),
-                   std::make_move_iterator(pieces.end()));
+    if (first == 0 && last + 1 == int(pieces_.size())) { // all of a long text went or came back
+        retire(std::exchange(pieces_, std::move(pieces)));
+    } else {
+        for (auto after = pieces_.begin() + last + 1; after != pieces_.end(); ++after)
+            after->start += delta;
+        retire(pieces_.begin() + first, pieces_.begin() + last + 1);
+        pieces_.erase(pieces_.begin() + first, pieces_.begin() + last + 1);
+        pieces_.insert(pieces_.begin() + first, std::make_move_iterator(pieces.begin()),
+                       std::make_move_iterator(pieces.end()));
+    }
     layOutNowOrLater(first, first + count, from, oldEnd + delta);
     // Far from the change, a piece led by another script is laid out again
     // once it shows: a letter typed before a long run of emoji leads them all.
@@ -243,8 +247,7 @@ void FieldLayout::layOutAll(int newFrom, int newTo)
     whole_ = wantsWhole();
     bidiCut_ = units_.rightToLeft > 0;
     rightToLeft_ = runsRightToLeft();
-    retire(pieces_.begin(), pieces_.end());
-    pieces_ = whole_ ? std::vector<Piece>(1) : cut(0, int(text_.size()));
+    retire(std::exchange(pieces_, whole_ ? std::vector<Piece>(1) : cut(0, int(text_.size()))));
     if (whole_)
         pieces_.front().length = int(text_.size());
     layOutNowOrLater(0, int(pieces_.size()), newFrom, newTo);
@@ -284,7 +287,7 @@ void FieldLayout::cutAgain(int from, int oldEnd, int newEnd)
             piece.width = std::abs(stood(oldPosition(end), true) - stood(oldPosition(piece.start), false));
         piece.stands = true;
     }
-    retire(old.begin(), old.end());
+    retire(std::move(old));
     matchScripts(nowFrom, nowTo);
     place();
 }
@@ -317,13 +320,26 @@ qreal FieldLayout::stoodAt(const std::vector<Piece> &pieces, int position, bool 
     return piece.x + piece.width * (rightToLeft != piece.reversed ? 1 - within : within);
 }
 
+namespace {
+
+// Freed at once: fewer pieces than this cost little to free.
+constexpr std::ptrdiff_t fewPieces = 16;
+
+} // namespace
+
 // Kept for the field's idle time where many: a few are freed at once.
 void FieldLayout::retire(std::vector<Piece>::iterator from, std::vector<Piece>::iterator to)
 {
-    constexpr std::ptrdiff_t fewPieces = 16;
-    if (to - from < fewPieces)
-        return;
-    retired_.insert(retired_.end(), std::make_move_iterator(from), std::make_move_iterator(to));
+    if (to - from >= fewPieces)
+        retired_.emplace_back(std::make_move_iterator(from), std::make_move_iterator(to));
+}
+
+// All the pieces of a line, kept as they are: moving each one out would
+// cost nearly as much as freeing it.
+void FieldLayout::retire(std::vector<Piece> &&pieces)
+{
+    if (std::ssize(pieces) >= fewPieces)
+        retired_.push_back(std::move(pieces));
 }
 
 // New text long enough, or with emoji enough, to be shaped only where it shows.

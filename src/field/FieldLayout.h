@@ -262,6 +262,7 @@ private:
     bool cutsKept(int from, int oldEnd, int newEnd) const;
     static qreal stoodAt(const std::vector<Piece> &pieces, int position, bool asEnd, bool rightToLeft);
     void retire(std::vector<Piece>::iterator from, std::vector<Piece>::iterator to);
+    void retire(std::vector<Piece> &&pieces);
     void relayOut(int from, int oldEnd, int delta);
     void place();
     std::vector<Piece> cut(int from, int to) const;
@@ -310,7 +311,7 @@ private:
     std::vector<int> order_;
     // Pieces a change took out, freed while the field is idle: freeing the
     // layouts of a long text costs more than taking it out.
-    std::vector<Piece> retired_;
+    std::vector<std::vector<Piece>> retired_;
     int preeditPosition_ = -1;
     QString preedit_;
     QList<QTextLayout::FormatRange> preeditFormats_;
