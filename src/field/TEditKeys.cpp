@@ -65,8 +65,10 @@ void act(FieldEditing &editing, FieldAction action, bool reversed)
 
 void TEdit::perform(FieldAction action)
 {
-    // The arrows go the way the text runs.
-    const bool reversed = editing_.direction() == Qt::RightToLeft;
+    // The arrows go the way the text runs; only they look for it, which in a
+    // text of no direction (emoji alone) is a pass over all of it.
+    const bool arrow = action >= FieldAction::Left && action <= FieldAction::SelectWordRight;
+    const bool reversed = arrow && editing_.direction() == Qt::RightToLeft;
     edit([&](FieldEditing &editing) { act(editing, action, reversed); });
 }
 
