@@ -6,6 +6,10 @@
 // Screen readers told what text went and came, and where the cursor went.
 void TEdit::announceEdits(const FieldChange &change)
 {
+    // Without a screen reader no one is told: the toolkit would still look
+    // up the field's interface for each event.
+    if (!QAccessible::isActive())
+        return;
     for (const FieldChange::Replacement &replacement : change.replacements) {
         if (!replacement.removed.isEmpty()) {
             QAccessibleTextRemoveEvent removed(this, replacement.position, replacement.removed);
@@ -25,6 +29,8 @@ void TEdit::announceEdits(const FieldChange &change)
 // Screen readers told where the selection and the cursor now stand.
 void TEdit::announceSelection()
 {
+    if (!QAccessible::isActive())
+        return;
     QAccessibleTextSelectionEvent selected(this, editing_.selectionStart(), editing_.selectionEnd());
     selected.setCursorPosition(editing_.cursor());
     QAccessible::updateAccessibility(&selected);
