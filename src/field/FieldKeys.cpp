@@ -3,6 +3,7 @@
 
 #include "ShownText.h"
 
+#include <QHash>
 #include <QKeyEvent>
 #include <QKeySequence>
 
@@ -66,10 +67,23 @@ bool matches(const Binding &binding, const QKeyEvent *event)
 
 FieldAction fieldActionFor(const QKeyEvent *event)
 {
+    // What a key does follows from the key and its modifiers alone, in the
+    // desktop's bindings, which stay as they are while the program runs; each
+    // lookup of a standard sequence asks the desktop for all its bindings,
+    // twice a key (for the shortcut's question, then the press): each key is
+    // looked up once.
+    static QHash<int, FieldAction> known;
+    const int key = event->keyCombination().toCombined();
+    if (const auto found = known.constFind(key); found != known.cend())
+        return *found;
+    FieldAction action = FieldAction::None;
     for (const Binding &binding : bindings)
-        if (matches(binding, event))
-            return binding.action;
-    return FieldAction::None;
+        if (matches(binding, event)) {
+            action = binding.action;
+            break;
+        }
+    known.insert(key, action);
+    return action;
 }
 
 // Only the Windows keys undo with Alt+Backspace as well.
