@@ -19,7 +19,11 @@ bool FieldPanel::drawWithin(const QWidget *field, const QStyleOptionFrame &panel
     if (!drawn_)
         return false;
     const int scale = int(look.pixelRatio);
+    // Opaque where it is drawn: copied, not blended over what was there.
+    const QPainter::CompositionMode mode = painter->compositionMode();
+    painter->setCompositionMode(QPainter::CompositionMode_Source);
     painter->drawImage(area.topLeft(), *drawn_, QRect(area.topLeft() * scale, area.size() * scale));
+    painter->setCompositionMode(mode);
     return true;
 }
 
