@@ -153,6 +153,7 @@ private:
     void restartBlinking();
     void setCursorShown(bool shown);
     void blink();
+    void updateCursor();
 
     FieldEditing editing_;
     FieldLayout layout_;

@@ -23,7 +23,7 @@ void TEdit::setCursorShown(bool shown)
 {
     if (cursorShown_ != shown) {
         cursorShown_ = shown;
-        update(cursorRect());
+        updateCursor();
     }
 }
 
@@ -35,14 +35,21 @@ void TEdit::restartBlinking()
     if (focused_ && flashTime >= 2)
         blinkTimer_.start(flashTime / 2, this);
     blinkOn_ = true;
-    update(cursorRect());
+    updateCursor();
 }
 
 // A blink repaints the cursor's own few pixels, nothing else.
 void TEdit::blink()
 {
     blinkOn_ = !blinkOn_;
-    update(cursorRect());
+    updateCursor();
+}
+
+// The cursor is drawn only within the panel's contents: at the view's right
+// edge its box reaches past them, where a repaint would draw the panel anew.
+void TEdit::updateCursor()
+{
+    update(cursorRect().intersected(panelContents()));
 }
 
 void TEdit::focusInEvent(QFocusEvent *event)
