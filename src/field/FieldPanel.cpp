@@ -19,11 +19,8 @@ bool FieldPanel::drawWithin(const QWidget *field, const QStyleOptionFrame &panel
     if (!drawn_)
         return false;
     const int scale = int(look.pixelRatio);
-    // Opaque where it is drawn: copied, not blended over what was there.
-    const QPainter::CompositionMode mode = painter->compositionMode();
-    painter->setCompositionMode(QPainter::CompositionMode_Source);
-    painter->drawImage(area.topLeft(), *drawn_, QRect(area.topLeft() * scale, area.size() * scale));
-    painter->setCompositionMode(mode);
+    const QRect pixels((area.topLeft() - contents.topLeft()) * scale, area.size() * scale);
+    painter->drawImage(area.topLeft(), *drawn_, pixels);
     return true;
 }
 
@@ -52,5 +49,8 @@ std::optional<QImage> FieldPanel::drawnCovering(const QWidget *field, const QSty
             if (qAlpha(line[x]) != 255)
                 return std::nullopt;
     }
-    return image;
+    // Only the contents, opaque: drawn as a copy of its pixels, not blended.
+    QImage covering = image.copy(pixels).convertToFormat(QImage::Format_RGB32);
+    covering.setDevicePixelRatio(ratio);
+    return covering;
 }

@@ -39,5 +39,5 @@ private:
                                                const QRect &contents);
 
     std::optional<Look> look_;
-    std::optional<QImage> drawn_;
+    std::optional<QImage> drawn_; // of the contents alone
 };
