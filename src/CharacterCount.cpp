@@ -10,12 +10,12 @@
 
 namespace {
 
-// One bit per UTF-16 unit: set where the unit stands alone, so that one bit
-// test per unit tells whether a text needs no more than its length.
+// One bit per UTF-16 unit: set where the count takes the unit as alone, so
+// that one bit test per unit tells whether a text needs no more than its length.
 constexpr std::array<std::uint64_t, 1024> aloneBits = [] {
     std::array<std::uint64_t, 1024> bits{};
     for (unsigned unit = 0; unit < 0x10000; ++unit)
-        if (standsAlone(char16_t(unit)))
+        if (countsAlone(char16_t(unit)))
             bits[unit >> 6] |= std::uint64_t(1) << (unit & 63);
     return bits;
 }();
@@ -83,15 +83,16 @@ std::ptrdiff_t countCharacters(std::u16string_view text)
     // neighbour on either side that decides the breaks at its ends.
     std::ptrdiff_t count = length > 0 ? 1 : 0; // the break at the end of the text
     std::ptrdiff_t i = 0;
+    const auto alone = [](char16_t unit) { return (aloneBits[unit >> 6] >> (unit & 63)) & 1; };
     while (i < length) {
-        if (standsAlone(units[i])) {
-            count += i + 1 < length && standsAlone(units[i + 1]);
+        if (alone(units[i])) {
+            count += i + 1 < length && alone(units[i + 1]);
             ++i;
             continue;
         }
         const std::ptrdiff_t stretch = i;
         bool onlyMarks = true;
-        for (; i < length && !standsAlone(units[i]); ++i)
+        for (; i < length && !alone(units[i]); ++i)
             onlyMarks &= isCombiningMark(units[i]);
         if (onlyMarks) {
             // Marks join what stands before them, unless that is a control;

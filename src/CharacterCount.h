@@ -24,6 +24,17 @@ constexpr bool standsAlone(char16_t unit)
         || (unit >= 0x4E00 && unit < 0xA000);         // CJK unified ideographs
 }
 
+// True for a unit that stands alone or is a punctuation mark or symbol of
+// Chinese and Japanese text (the ideographic comma and full stop, brackets,
+// the fullwidth forms): the count takes a break between two such units as
+// certain too, so that Chinese prose needs no break iterator.
+constexpr bool countsAlone(char16_t unit)
+{
+    return standsAlone(unit)
+        || (unit >= 0x3000 && unit < 0x302A)          // CJK symbols and punctuation, before the tone marks
+        || (unit >= 0xFF01 && unit < 0xFF61);         // fullwidth forms
+}
+
 // True for a combining mark of the Latin, Greek and Cyrillic letters: it joins
 // the character before it, and a break always follows it before a unit that
 // stands alone.

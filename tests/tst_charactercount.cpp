@@ -128,9 +128,9 @@ void TestCharacterCount::count()
 
 void TestCharacterCount::loneCharactersNeverJoin()
 {
-    // The shortcut may only skip units whose grapheme break class joins nothing.
+    // The shortcuts may only skip units whose grapheme break class joins nothing.
     for (char32_t c = 0; c <= 0xFFFF; ++c) {
-        if (!standsAlone(char16_t(c)))
+        if (!countsAlone(char16_t(c))) // which holds every unit that stands alone
             continue;
         const auto kind = u_getIntPropertyValue(UChar32(c), UCHAR_GRAPHEME_CLUSTER_BREAK);
         const bool control = kind == U_GCB_CONTROL || kind == U_GCB_LF || kind == U_GCB_CR;
@@ -152,7 +152,8 @@ QStringList mixedTexts()
 {
     const QStringList pieces = {
         QStringLiteral("а"), QStringLiteral("Z"), QStringLiteral(" "), QStringLiteral("\r"),
-        QStringLiteral("\n"), QStringLiteral("\u00A9"), QStringLiteral("\u4E2D"),
+        QStringLiteral("\n"), QStringLiteral("\u00A9"), QStringLiteral("\u4E2D"), QStringLiteral("\u3002"),
+        QStringLiteral("\uFF0C"),
         QStringLiteral("\u0301"), QStringLiteral("\u0489"), QStringLiteral("\t"), QStringLiteral("\u00AD"),
         QStringLiteral("\u200D"), QStringLiteral("\uFE0F"),
         QStringLiteral("\u0915"), QStringLiteral("\u093F"), QStringLiteral("\u0600"),
