@@ -148,6 +148,7 @@ private:
     int clickedPosition(int x) const;
     bool onPreedit(const QPoint &point) const;
     void scrollToCursor();
+    void placeView(qreal x, int offset);
 
     bool cursorBlinks() const;
     void restartBlinking();
@@ -159,6 +160,9 @@ private:
     FieldLayout layout_;
     FieldPanel panel_;
     int scroll_ = 0;         // how far the line is scrolled left, in pixels
+    // What rounding the place the view was put by to whole pixels left off
+    // (see placeView): the view follows that place exactly as widths come in.
+    qreal scrollRounding_ = 0;
     // Some of the line stands in at an estimated width, and the view has not
     // been placed since: the scroll still counts in the line as last shaped.
     bool freshEstimates_ = false;

@@ -73,7 +73,9 @@ int TEdit::lineX(int position) const
 
 // Shapes more of the line, and scrolls it by as much as that moves what
 // shows: the cursor where it is in view, else what stands at the view's left
-// edge, so that the view stays where it is.
+// edge, so that the view stays where it is. It moves by the fractions of a
+// pixel too, so that once all is shaped, it stands where it would had the
+// line been shaped when the view was put there.
 template <class Shaping>
 void TEdit::shapeKeepingViewStill(Shaping shaping)
 {
@@ -84,9 +86,18 @@ void TEdit::shapeKeepingViewStill(Shaping shaping)
     const int cursorX = lineX(editing_.cursor());
     const bool cursorInView = cursorX >= scroll_ && cursorX - scroll_ < lineRect().width();
     const int anchor = cursorInView ? linePosition(editing_.cursor()) : layout_.xToCursor(scroll_);
-    const int before = int(std::lround(layout_.cursorToX(anchor)));
+    const qreal before = layout_.cursorToX(anchor);
     shaping();
-    scroll_ += int(std::lround(layout_.cursorToX(anchor))) - before;
+    placeView(scroll_ + scrollRounding_ + layout_.cursorToX(anchor) - before, 0);
+}
+
+// Scrolls the line `offset` pixels from the whole pixel nearest `x`, as the
+// view is placed by a place on the line (the cursor, the line's end).
+void TEdit::placeView(qreal x, int offset)
+{
+    const int rounded = int(std::floor(x + 0.5));
+    scroll_ = rounded + offset;
+    scrollRounding_ = x - rounded;
 }
 
 // What the line has still to shape, shaped while the field is idle, in
@@ -137,18 +148,20 @@ void TEdit::scrollToCursor()
     // cursor, and what the field's margins stand over within the field's.
     shapeKeepingViewStill([&] { layout_.layOutAround(linePosition(editing_.cursor()), width()); });
     freshEstimates_ = false; // placed by them from here on
-    const int used = int(std::lround(layout_.naturalWidth())) + 1;
+    const qreal end = layout_.naturalWidth();
+    const int used = int(std::lround(end)) + 1;
+    const qreal cursorAt = layout_.cursorToX(linePosition(editing_.cursor()));
     const int cursorX = lineX(editing_.cursor());
     // Aligned by the text's own direction; a text without one runs left to right.
     const bool rightAligned = editing_.direction() == Qt::RightToLeft;
     if (used <= line.width())
-        scroll_ = rightAligned ? used - line.width() + 1 : 0;
+        placeView(rightAligned ? end : 0, rightAligned ? 2 - line.width() : 0);
     else if (cursorX - scroll_ >= line.width())
-        scroll_ = cursorX - line.width() + 1;
+        placeView(cursorAt, 1 - line.width());
     else if (cursorX < scroll_ && scroll_ < used)
-        scroll_ = cursorX;
+        placeView(cursorAt, 0);
     else if (used - scroll_ < line.width())
-        scroll_ = used - line.width() + 1;
-    else
-        scroll_ = std::max(0, scroll_);
+        placeView(end, 2 - line.width());
+    else if (scroll_ < 0)
+        placeView(0, 0);
 }
