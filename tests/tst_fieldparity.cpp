@@ -709,6 +709,10 @@ void TestFieldParity::drawsAsToolkitField_data()
         << QStringLiteral("Hello, привет 👍🏽 🇷🇺 e\u0301t\u00E9 中文字 ёж 👨‍👩‍👧 naïve ").repeated(6) << 0 << 0 << -1 << true;
     QTest::newRow("longer, selected") << QStringLiteral("Съешь же ещё этих мягких французских булок ").repeated(8) << 30
                                       << 200 << -1 << true;
+    // The cursor put far from the end, then a selection that ends a little
+    // past it: the view, placed at the cursor as it was put, stays.
+    QTest::newRow("longer, cursor put in the middle, then selected past it")
+        << QStringLiteral("Съешь же ещё этих мягких французских булок ").repeated(40) << 600 << 60 << 640 << true;
     // Long enough to be laid out in many pieces, shown at the end as after
     // typing, and selected across most of them.
     for (const TextKind &kind : textKinds()) {
@@ -860,7 +864,8 @@ void TestFieldParity::drawsAsToolkitField()
     }
     QCOMPARE(shots[0], shots[1]); // focused, empty
 
-    // Each painted as soon as it has the text, as on the screen.
+    // Each painted as soon as it has the text and again once its cursor is
+    // put, as on the screen: each view moves only as it paints.
     ours.field.setText(text);
     ours.field.repaint();
     toolkits.field.setText(text);
@@ -869,6 +874,7 @@ void TestFieldParity::drawsAsToolkitField()
         ours.field.setCursorPosition(cursor);
         ours.field.repaint();
         toolkits.field.setCursorPosition(cursor);
+        toolkits.field.repaint();
     }
     if (selectionLength) {
         ours.field.setSelection(selectionStart, selectionLength);
