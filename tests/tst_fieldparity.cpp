@@ -651,8 +651,25 @@ void TestFieldParity::sameAsToolkitFieldInSession_data()
     // no Hebrew, which is typed before them later: the toolkit's line holds
     // the flag in the run of the Hebrew before it, and answers a point over
     // the letter's left half with the place before the letter.
+    // The end of the emoji text as ICU 72 lists the emoji: a later ICU lists
+    // more, and the session would paste another text.
+    const QString pasted = QStringLiteral(
+        "🧑🏼\u200d❤\ufe0f\u200d🧑🏻🧑🏼\u200d❤\ufe0f\u200d🧑🏽🧑🏼\u200d❤\ufe0f\u200d🧑🏾🧑🏼\u200d❤\ufe0f\u200d🧑🏿🧑🏼"
+        "\u200d🌾🧑🏼\u200d🍳🧑🏼\u200d🍼🧑🏼\u200d🎄🧑🏼\u200d🎓🧑🏼\u200d🎤🧑🏼\u200d🎨🧑🏼\u200d🏫🧑🏼\u200d🏭🧑🏼\u200d💻🧑🏼\u200d"
+        "💼🧑🏼\u200d🔧🧑🏼\u200d🔬🧑🏼\u200d🚀🧑🏼\u200d🚒🧑🏼\u200d🤝\u200d🧑🏻🧑🏼\u200d🤝\u200d🧑🏼🧑🏼\u200d🤝\u200d🧑🏽🧑🏼\u200d"
+        "🤝\u200d🧑🏾🧑🏼\u200d🤝\u200d🧑🏿🧑🏼\u200d🦯🧑🏼\u200d🦰🧑🏼\u200d🦱🧑🏼\u200d🦲🧑🏼\u200d🦳🧑🏼\u200d🦼🧑🏼\u200d🦽🧑🏽🧑🏽"
+        "\u200d⚕\ufe0f🧑🏽\u200d⚖\ufe0f🧑🏽\u200d✈\ufe0f🧑🏽\u200d❤\ufe0f\u200d💋\u200d🧑🏻🧑🏽\u200d❤\ufe0f\u200d💋"
+        "\u200d🧑🏼🧑🏽\u200d❤\ufe0f\u200d💋\u200d🧑🏾🧑🏽\u200d❤\ufe0f\u200d💋\u200d🧑🏿🧑🏽\u200d❤\ufe0f\u200d🧑🏻🧑🏽"
+        "\u200d❤\ufe0f\u200d🧑🏼🧑🏽\u200d❤\ufe0f\u200d🧑🏾🧑🏽\u200d❤\ufe0f\u200d🧑🏿🧑🏽\u200d🌾🧑🏽\u200d🍳🧑🏽\u200d🍼🧑🏽"
+        "\u200d🎄🧑🏽\u200d🎓🧑🏽\u200d🎤🧑🏽\u200d🎨🧑🏽\u200d🏫🧑🏽\u200d🏭🧑🏽\u200d💻🧑🏽\u200d💼🧑🏽\u200d🔧🧑🏽\u200d🔬🧑🏽\u200d"
+        "🚀🧑🏽\u200d🚒🧑🏽\u200d🤝\u200d🧑🏻🧑🏽\u200d🤝\u200d🧑🏼🧑🏽\u200d🤝\u200d🧑🏽🧑🏽\u200d🤝\u200d🧑🏾🧑🏽\u200d🤝\u200d🧑🏿🧑"
+        "🏽\u200d🦯🧑🏽\u200d🦰🧑🏽\u200d🦱🧑🏽\u200d🦲🧑🏽\u200d🦳🧑🏽\u200d🦼🧑🏽\u200d🦽🧑🏾🧑🏾\u200d⚕\ufe0f🧑🏾\u200d⚖\ufe0f🧑🏾"
+        "\u200d✈\ufe0f🧑🏾\u200d❤\ufe0f\u200d💋\u200d🧑🏻🧑🏾\u200d❤\ufe0f\u200d💋\u200d🧑🏼🧑🏾\u200d❤\ufe0f\u200d💋"
+        "\u200d🧑🏽🧑🏾\u200d❤\ufe0f\u200d💋\u200d🧑🏿🧑🏾\u200d❤\ufe0f\u200d🧑🏻🧑🏾\u200d❤\ufe0f\u200d🧑🏼🧑🏾\u200d❤"
+        "\ufe0f\u200d🧑🏽🧑🏾\u200d❤\ufe0f\u200d🧑🏿🧑🏾\u200d🌾🧑🏾\u200d🍳🧑🏾\u200d🍼🧑🏾\u200d🎄🧑🏾\u200d🎓🧑🏾\u200d🎤🧑🏾"
+        "\u200d🎨xx");
     QTest::newRow("a flag and a mark between Hebrew and a Chinese letter")
-        << QList<Action>{action(Gesture::Long, textOfKind("emoji", 32766).right(793)),
+        << QList<Action>{action(Gesture::Long, pasted),
                          action(Gesture::Compose, QStringLiteral(" ")), action(Gesture::Type, QStringLiteral("🇷🇺")),
                          action(Gesture::Type, QStringLiteral("\u0301")), action(Gesture::Type, QStringLiteral("中")),
                          action(Gesture::Click, {}, 205), action(Gesture::Type, QStringLiteral("-")),
