@@ -4,7 +4,6 @@
 #include "LineCharacters.h"
 
 #include <QGlyphRun>
-#include <QTextBoundaryFinder>
 
 #include <algorithm>
 #include <cmath>
@@ -196,15 +195,12 @@ TextInk::Extent FieldLayout::inkOfText(int from, int length) const
         emoji = mayBeColour(codePointAt(raw, at));
     if (!emoji)
         return ink_.of(raw);
-    TextInk::Extent ink;
-    QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, raw.data(), length);
-    for (qsizetype start = 0, end = characters.toNextBoundary(); end > 0; start = end, end = characters.toNextBoundary()) {
-        const QStringView character = raw.sliced(start, end - start);
-        const bool asShown = character == QStringView(text_).sliced(from + start, end - start);
-        const auto shape = asShown && mayBeColour(codePointAt(character, 0)) ? clusterShapes_.of(character) : nullptr;
-        ink.unite(shape && shape->colour && shape->ink ? *shape->ink : ink_.of(character));
-    }
-    return ink;
+    return ink_.of(raw, [&](qsizetype start, QStringView character) -> std::optional<TextInk::Extent> {
+        if (!mayBeColour(codePointAt(character, 0)) || character != QStringView(text_).sliced(from + start, character.size()))
+            return std::nullopt;
+        const auto shape = clusterShapes_.of(character);
+        return shape && shape->colour ? shape->ink : std::nullopt;
+    });
 }
 
 // The piece's own line: its text, with what is laid out before and after it.

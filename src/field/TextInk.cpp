@@ -36,14 +36,17 @@ void TextInk::setFont(const QFont &font)
 
 // The font's bounding rectangle of a text reaches as far up and down as the
 // farthest of its characters': each glyph is measured where it stands.
-TextInk::Extent TextInk::of(QStringView text) const
+TextInk::Extent TextInk::of(QStringView text, const KnownExtent &known) const
 {
     Extent extent;
     if (text.isEmpty())
         return extent;
     QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, text.data(), int(text.size()));
-    for (qsizetype start = 0, end = characters.toNextBoundary(); end > 0; start = end, end = characters.toNextBoundary())
-        extent.unite(ofCharacter(text.sliced(start, end - start)));
+    for (qsizetype start = 0, end = characters.toNextBoundary(); end > 0; start = end, end = characters.toNextBoundary()) {
+        const QStringView character = text.sliced(start, end - start);
+        const std::optional<Extent> given = known ? known(start, character) : std::nullopt;
+        extent.unite(given ? *given : ofCharacter(character));
+    }
     return extent;
 }
 

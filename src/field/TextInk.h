@@ -6,7 +6,9 @@
 #include <QStringView>
 
 #include <array>
+#include <functional>
 #include <memory>
+#include <optional>
 
 // How far a text's glyphs reach above and below the baseline, as the font
 // measures its bounding rectangle, found character by character and kept, so
@@ -22,9 +24,14 @@ public:
         void unite(const Extent &other);
     };
 
+    // A character's extent where it is known without the font's measure, from
+    // where it starts in the text; else none.
+    using KnownExtent = std::function<std::optional<Extent>(qsizetype start, QStringView character)>;
+
     void setFont(const QFont &font);
-    // The extent of all the text's characters together; nothing for an empty text.
-    Extent of(QStringView text) const;
+    // The extent of all the text's characters together, each as `known` has
+    // it or else as the font measures it; nothing for an empty text.
+    Extent of(QStringView text, const KnownExtent &known = {}) const;
 
 private:
     Extent ofCharacter(QStringView character) const;
