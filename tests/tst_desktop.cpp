@@ -409,7 +409,7 @@ void TestDesktop::composeFromTheFirstKeys()
 {
     // A keyboard with dead keys of its own, as the tests' Russian one has none.
     QCOMPARE(QProcess::execute("setxkbmap", {"-layout", "us", "-variant", "intl"}), 0);
-    const auto russianAgain = qScopeGuard([] { XDisplay::setKeyboardLayout(QStringLiteral("ru")); });
+    const auto russianAgain = qScopeGuard([] { XDisplay::setRussianKeyboard(); });
     ProgramSession session;
     QVERIFY(session.exposed);
     QTest::qWait(500); // idle a while after its first frame

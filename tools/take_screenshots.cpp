@@ -63,7 +63,7 @@ int main(int argc, char **argv)
         return 1;
     }
     QApplication app(argc, argv);
-    if (!display.waitForWindowManager() || !XDisplay::setKeyboardLayout(QStringLiteral("ru")))
+    if (!display.waitForWindowManager() || !XDisplay::setRussianKeyboard())
         return 1;
     const QString output = QString::fromLocal8Bit(argv[2]);
     QDir().mkpath(output);

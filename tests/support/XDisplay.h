@@ -73,11 +73,15 @@ public:
         return false;
     }
 
-    // The keyboard's layout, such as "ru": with Cyrillic keys on the keyboard
-    // from the start, no key is remapped while the program reads keys.
-    static bool setKeyboardLayout(const QString &layout)
+    // A Russian keyboard as Russian desktops set it up: Cyrillic first, Latin
+    // as its second group. With every letter a test types on the keyboard
+    // from the start, xdotool remaps no key: the program reads a remapped key
+    // by the keyboard map it asks the server for as the key comes in, and on a
+    // busy machine xdotool has put the key back by then, so the key has no
+    // symbol (a Ctrl+Z lost).
+    static bool setRussianKeyboard()
     {
-        return QProcess::execute("setxkbmap", {"-layout", layout}) == 0;
+        return QProcess::execute("setxkbmap", {"-layout", "ru,us"}) == 0;
     }
 
     ~XDisplay() { stop(SIGTERM); }
@@ -231,7 +235,7 @@ private:
             std::fprintf(stderr, "the window manager did not start\n");                   \
             return 1;                                                                     \
         }                                                                                 \
-        XDisplay::setKeyboardLayout("ru");                                                \
+        XDisplay::setRussianKeyboard();                                                   \
         TestClass test;                                                                   \
         return QTest::qExec(&test, argc, argv);                                           \
     }

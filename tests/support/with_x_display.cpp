@@ -17,7 +17,7 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "cannot start Xvfb and openbox\n");
         return 1;
     }
-    if (!XDisplay::setKeyboardLayout(QStringLiteral("ru"))) {
+    if (!XDisplay::setRussianKeyboard()) {
         std::fprintf(stderr, "cannot set the Russian keyboard layout\n");
         return 1;
     }
