@@ -345,7 +345,10 @@ bool everyVersion()
 }
 
 // Whether the toolkit's line answers `point` with the place between whole
-// characters nearest it, within a pixel, as ours shows the same line.
+// characters nearest it, as ours shows the same line. Ours finds the
+// nearest by 64ths of a pixel and the places are seen here at whole pixels:
+// a place seen as near as the answer may be the nearer one, so the answer
+// is the nearest only where every other place is seen farther.
 bool answersNearest(QLineEdit &toolkits, TEdit &ours, QPoint point)
 {
     const QString text = ours.text();
@@ -358,7 +361,7 @@ bool answersNearest(QLineEdit &toolkits, TEdit &ours, QPoint point)
         return false;
     const int distance = std::abs(xOf(answer) - point.x());
     for (int boundary = 0;; boundary = nextCharacter(text, boundary)) {
-        if (std::abs(xOf(boundary) - point.x()) + 1 < distance)
+        if (boundary != answer && std::abs(xOf(boundary) - point.x()) <= distance)
             return false;
         if (boundary == text.size())
             return true;
