@@ -152,6 +152,13 @@ void TestFieldLayout::sameAsWholeLine_data()
     const QString family = QStringLiteral("👨‍👩‍👧");
     QTest::newRow("flags after joined emoji") << family + flags.repeated(3) + QStringLiteral(" x");
     QTest::newRow("flags after joined emoji, a letter alone") << family + QString(flags).insert(40, letter);
+    // Emoji drawn as several glyphs after a character of no script the
+    // toolkit knows, a half of a surrogate pair or one its tables have not
+    // met, and a Latin letter: over them the toolkit answers the end of the
+    // letter's item, which holds that character and all after it.
+    const QString heroes = QStringLiteral("🦸🏽\u200D♀\uFE0F").repeated(3) + u'x';
+    QTest::newRow("emoji of several glyphs after half a surrogate pair") << QChar(0xDD34) + heroes;
+    QTest::newRow("emoji of several glyphs after an unknown character") << QChar(0x0378) + heroes;
     // Text that runs right to left typed after a long text without any:
     // the line is cut anew.
     QTest::newRow("right to left typed after the mixed text") << textOfKind("mixed", 400) + QStringLiteral("שלום AV");

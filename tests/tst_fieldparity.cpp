@@ -695,6 +695,35 @@ void TestFieldParity::sameAsToolkitFieldInSession_data()
                          action(Gesture::Type, QStringLiteral("שלום ")),
                          action(Gesture::Type, QStringLiteral("ёж ")), action(Gesture::DoubleClick, {}, 175),
                          action(Gesture::Type, QStringLiteral("שלום "))};
+    // Emoji the fonts draw as several glyphs after the second half of a
+    // surrogate pair, and a flag, a mark and a Chinese letter typed after
+    // them: the toolkit's line takes the half for a character of no script,
+    // so that the item of the Chinese letter holds all the line, and over
+    // those emoji it answers the item's end, the line's, also once a letter
+    // is typed among them. The end of the emoji text as ICU 76 lists the emoji.
+    const QString heroes = QString(QChar(0xDD34)) + QStringLiteral(
+        "🏿🤵\u200d♀\ufe0f🤵\u200d♂\ufe0f🤵🏻🤵🏻\u200d♀\ufe0f🤵🏻\u200d♂\ufe0f🤵🏼🤵🏼\u200d♀\ufe0f🤵🏼\u200d♂"
+        "\ufe0f🤵🏽🤵🏽\u200d♀\ufe0f🤵🏽\u200d♂\ufe0f🤵🏾🤵🏾\u200d♀\ufe0f🤵🏾\u200d♂\ufe0f🤵🏿🤵🏿\u200d♀\ufe0f"
+        "🤵🏿\u200d♂\ufe0f🤶🏻🤶🏼🤶🏽🤶🏾🤶🏿🤷\u200d♀\ufe0f🤷\u200d♂\ufe0f🤷🏻🤷🏻\u200d♀\ufe0f🤷🏻\u200d♂"
+        "\ufe0f🤷🏼🤷🏼\u200d♀\ufe0f🤷🏼\u200d♂\ufe0f🤷🏽🤷🏽\u200d♀\ufe0f🤷🏽\u200d♂\ufe0f🤷🏾🤷🏾\u200d♀\ufe0f"
+        "🤷🏾\u200d♂\ufe0f🤷🏿🤷🏿\u200d♀\ufe0f🤷🏿\u200d♂\ufe0f🤸\u200d♀\ufe0f🤸\u200d♂\ufe0f🤸🏻🤸🏻\u200d♀"
+        "\ufe0f🤸🏻\u200d♂\ufe0f🤸🏼🤸🏼\u200d♀\ufe0f🤸🏼\u200d♂\ufe0f🤸🏽🤸🏽\u200d♀\ufe0f🤸🏽\u200d♂\ufe0f🤸🏾"
+        "🤸🏾\u200d♀\ufe0f🤸🏾\u200d♂\ufe0f🤸🏿🤸🏿\u200d♀\ufe0f🤸🏿\u200d♂\ufe0f🤹\u200d♀\ufe0f🤹\u200d♂\ufe0f🤹"
+        "🏻🤹🏻\u200d♀\ufe0f🤹🏻\u200d♂\ufe0f🤹🏼🤹🏼\u200d♀\ufe0f🤹🏼\u200d♂\ufe0f🤹🏽🤹🏽\u200d♀\ufe0f🤹🏽"
+        "\u200d♂\ufe0f🤹🏾🤹🏾\u200d♀\ufe0f🤹🏾\u200d♂\ufe0f🤹🏿🤹🏿\u200d♀\ufe0f🤹🏿\u200d♂\ufe0f🤼\u200d♀\ufe0f"
+        "🤼\u200d♂\ufe0f🤽\u200d♀\ufe0f🤽\u200d♂\ufe0f🤽🏻🤽🏻\u200d♀\ufe0f🤽🏻\u200d♂\ufe0f🤽🏼🤽🏼\u200d♀\ufe0f"
+        "🤽🏼\u200d♂\ufe0f🤽🏽🤽🏽\u200d♀\ufe0f🤽🏽\u200d♂\ufe0f🤽🏾🤽🏾\u200d♀\ufe0f🤽🏾\u200d♂\ufe0f🤽🏿🤽🏿"
+        "\u200d♀\ufe0f🤽🏿\u200d♂\ufe0f🤾\u200d♀\ufe0f🤾\u200d♂\ufe0f🤾🏻🤾🏻\u200d♀\ufe0f🤾🏻\u200d♂\ufe0f🤾🏼🤾"
+        "🏼\u200d♀\ufe0f🤾🏼\u200d♂\ufe0f🤾🏽🤾🏽\u200d♀\ufe0f🤾🏽\u200d♂\ufe0f🤾🏾🤾🏾\u200d♀\ufe0f🤾🏾\u200d♂"
+        "\ufe0f🤾🏿🤾🏿\u200d♀\ufe0f🤾🏿\u200d♂\ufe0f🥷🏻🥷🏼🥷🏽🥷🏾🥷🏿🦵🏻🦵🏼🦵🏽🦵🏾🦵🏿🦶🏻🦶🏼🦶🏽🦶🏾🦶🏿"
+        "🦸\u200d♀\ufe0f🦸\u200d♂\ufe0f🦸🏻🦸🏻\u200d♀\ufe0f🦸🏻\u200d♂\ufe0f🦸🏼🦸🏼\u200d♀\ufe0f🦸🏼\u200d♂"
+        "\ufe0f🦸🏽🦸🏽\u200d♀\ufe0f🦸🏽\u200d♂\ufe0f🦸🏾🦸🏾\u200d♀\ufe0f🦸🏾\u200d♂\ufe0f🦸🏿🦸🏿\u200d♀\ufe0f"
+        "🦸🏿\u200d♂\ufe0f");
+    QTest::newRow("emoji of several glyphs after half a surrogate pair, a Chinese letter typed after them")
+        << QList<Action>{action(Gesture::Long, heroes), action(Gesture::Compose, QStringLiteral(" ")),
+                         action(Gesture::Type, QStringLiteral("🇷🇺")), action(Gesture::Type, QStringLiteral("\u0301")),
+                         action(Gesture::Type, QStringLiteral("中")), action(Gesture::Click, {}, 205),
+                         action(Gesture::Type, QStringLiteral("-"))};
 }
 
 void TestFieldParity::sameAsToolkitFieldInSession()

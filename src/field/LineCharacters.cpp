@@ -169,16 +169,28 @@ bool joinsAnyScript(QChar::Script script)
     return script == QChar::Script_Common || script == QChar::Script_Inherited;
 }
 
+namespace {
+
+// The toolkit's line takes a character of no script it knows (a half of a
+// surrogate pair alone, one its tables have not met) for one of no script:
+// it goes on in the item around it, whatever the script of that item.
+bool joinsAnyItem(QChar::Script script)
+{
+    return joinsAnyScript(script) || script == QChar::Script_Unknown;
+}
+
+} // namespace
+
 QChar::Script runScript(QStringView text, int position)
 {
     QChar::Script script = QChar::Script_Common;
-    for (int at = position; at > 0 && joinsAnyScript(script) && !isRightToLeft(codePointEndingAt(text, at));
+    for (int at = position; at > 0 && joinsAnyItem(script) && !isRightToLeft(codePointEndingAt(text, at));
          at = beforeCodePoint(text, at))
         script = QChar::script(codePointEndingAt(text, at));
-    for (int at = position; at < text.size() && joinsAnyScript(script);
+    for (int at = position; at < text.size() && joinsAnyItem(script);
          at = afterCodePoint(text, at))
         script = QChar::script(codePointAt(text, at));
-    return script;
+    return script == QChar::Script_Unknown ? QChar::Script_Common : script;
 }
 
 QChar::Script firstScript(QStringView text)
@@ -200,7 +212,7 @@ std::pair<int, int> itemOfScript(QStringView text, int position, QChar::Script s
     const int length = int(text.size());
     const auto ownScript = [&](char32_t code) {
         const QChar::Script of = QChar::script(code);
-        return (joinsAnyScript(of) || of == script) && !isRightToLeft(code) && code != u'\t';
+        return (joinsAnyItem(of) || of == script) && !isRightToLeft(code) && code != u'\t';
     };
     // The run starts after the last character of another script, and after
     // the characters of no script that go with that one.
@@ -208,7 +220,7 @@ std::pair<int, int> itemOfScript(QStringView text, int position, QChar::Script s
     while (start > 0 && ownScript(codePointEndingAt(text, start)))
         start = beforeCodePoint(text, start);
     if (start > 0)
-        while (start < position && joinsAnyScript(QChar::script(codePointAt(text, start))))
+        while (start < position && joinsAnyItem(QChar::script(codePointAt(text, start))))
             start = afterCodePoint(text, start);
     int end = position;
     while (end < length && ownScript(codePointAt(text, end)))
@@ -228,7 +240,7 @@ std::pair<int, int> itemOfCharacter(QStringView text, int position)
 {
     const char32_t code = codePointAt(text, position);
     const QChar::Script own = QChar::script(code);
-    const bool hasOwn = !joinsAnyScript(own) && !isRightToLeft(code);
+    const bool hasOwn = !joinsAnyItem(own) && !isRightToLeft(code);
     return itemOfScript(text, position, hasOwn ? own : runScript(text, position));
 }
 

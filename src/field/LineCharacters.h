@@ -138,8 +138,8 @@ bool joinsNext(QStringView text, int at, int length);
 bool joinsAnyScript(QChar::Script script);
 
 // The script the toolkit's line gives the run that holds `position`: that of
-// the nearest character before it with a script of its own, or where there
-// is none, of the first after it.
+// the nearest character before it with a script of its own that the toolkit
+// knows, or where there is none, of the first after it.
 QChar::Script runScript(QStringView text, int position);
 
 // The script the toolkit's line gives the start of a text: that of its first
