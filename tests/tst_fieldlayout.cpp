@@ -159,6 +159,12 @@ void TestFieldLayout::sameAsWholeLine_data()
     const QString heroes = QStringLiteral("🦸🏽\u200D♀\uFE0F").repeated(3) + u'x';
     QTest::newRow("emoji of several glyphs after half a surrogate pair") << QChar(0xDD34) + heroes;
     QTest::newRow("emoji of several glyphs after an unknown character") << QChar(0x0378) + heroes;
+    // The same after a Chinese letter: the Chinese item goes on over that
+    // character to the Latin letter, and the piece of the emoji is led by the
+    // Chinese letter, not by that character, so that the Latin letter starts
+    // an item of its own in its line too.
+    QTest::newRow("emoji of several glyphs after a Chinese letter and half a surrogate pair")
+        << QStringLiteral("中") + QChar(0xDD34) + heroes;
     // Text that runs right to left typed after a long text without any:
     // the line is cut anew.
     QTest::newRow("right to left typed after the mixed text") << textOfKind("mixed", 400) + QStringLiteral("שלום AV");

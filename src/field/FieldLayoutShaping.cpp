@@ -58,9 +58,9 @@ void lookBack(QStringView text, int from, int looked, int firstRightToLeft, bool
             last = {code, rightToLeft ? QChar::script(code) : QChar::Script_Common};
             return;
         }
-        // There one of no script the toolkit knows goes on in the run before it.
+        // One of no script the toolkit knows goes on in the run before it too.
         const QChar::Script script = QChar::script(code);
-        if (!joinsAnyScript(script) && !(rightToLeft && script == QChar::Script_Unknown)) {
+        if (!joinsAnyItem(script)) {
             last = {code, script};
             return;
         }

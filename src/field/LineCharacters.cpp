@@ -169,17 +169,10 @@ bool joinsAnyScript(QChar::Script script)
     return script == QChar::Script_Common || script == QChar::Script_Inherited;
 }
 
-namespace {
-
-// The toolkit's line takes a character of no script it knows (a half of a
-// surrogate pair alone, one its tables have not met) for one of no script:
-// it goes on in the item around it, whatever the script of that item.
 bool joinsAnyItem(QChar::Script script)
 {
     return joinsAnyScript(script) || script == QChar::Script_Unknown;
 }
-
-} // namespace
 
 QChar::Script runScript(QStringView text, int position)
 {

@@ -137,6 +137,11 @@ bool joinsNext(QStringView text, int at, int length);
 // Characters of no script of their own go with the run of a script around them.
 bool joinsAnyScript(QChar::Script script);
 
+// So do, in the toolkit's line, characters of no script it knows (a half of
+// a surrogate pair alone, one its tables have not met): they go on in the
+// item around them, whatever its script.
+bool joinsAnyItem(QChar::Script script);
+
 // The script the toolkit's line gives the run that holds `position`: that of
 // the nearest character before it with a script of its own that the toolkit
 // knows, or where there is none, of the first after it.
