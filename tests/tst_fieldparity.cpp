@@ -711,6 +711,15 @@ void TestFieldParity::sameAsToolkitFieldInSession_data()
                          action(Gesture::DoubleClick, {}, 201), key(Qt::ShiftModifier | Qt::Key_Delete),
                          key(Qt::ControlModifier | Qt::Key_Backspace), action(Gesture::Type, QStringLiteral("-")),
                          action(Gesture::Type, QStringLiteral("שלום "))};
+    // Letters with marks after Hebrew, and a comma and a space typed at the
+    // line's end, which take its direction: over the marks at the end of
+    // one of the pieces the long run is cut in, the toolkit answers the end
+    // of the item they stand in, which ends where the level does, before
+    // the comma.
+    QTest::newRow("marks at a piece's end in a run against the line, neutrals after the run")
+        << QList<Action>{action(Gesture::Long, textOfKind("marks", 973)), action(Gesture::Type, QStringLiteral(", ")),
+                         action(Gesture::Click, {}, 134), action(Gesture::Type, QStringLiteral(" ")), key(Qt::Key_Home),
+                         action(Gesture::Type, QStringLiteral("שלום "))};
 }
 
 void TestFieldParity::sameAsToolkitFieldInSession()
