@@ -34,6 +34,7 @@ private slots:
     void pictographsAsIcuTellsThem();
     void editReachingFar_data();
     void editReachingFar();
+    void cutAnewStandsAsWide();
     void pointOverEmojiAfterRun();
 };
 
@@ -287,6 +288,12 @@ void TestFieldLayout::sameAsWholeLine_data()
     const int numbersAt = wholeCharacterStart(faces, 500);
     QTest::newRow("Hebrew among emoji, keycaps and numbers")
         << QStringLiteral("\u05D0") + faces.first(numbersAt) + QStringLiteral("1\uFE0F\u20E3 42 ") + faces.sliced(numbersAt);
+    // Letters with marks after Hebrew, a comma and a space after them at the
+    // line's end, which take its direction: over the marks that end a piece
+    // of the run, the toolkit answers the end of their item, which ends
+    // where the level does.
+    QTest::newRow("a long run of letters with marks in Hebrew, neutrals at the end")
+        << QStringLiteral("שלום ") + QString(textOfKind("marks", 973)).insert(594, u' ') + QStringLiteral(", ");
     // Further on, emoji of a script the toolkit does not know, then
     // Latin letters in squares, which run left to right.
     QTest::newRow("Hebrew among emoji, squared letters")
@@ -424,6 +431,29 @@ void TestFieldLayout::editReachingFar()
     layout.setText(edited);
     layout.layOutSome(std::numeric_limits<qint64>::max());
     QVERIFY2(differences(layout, edited).isEmpty(), qPrintable(differences(layout, edited)));
+}
+
+// Hebrew typed into a long run against the line, near its end, leaves it
+// too short to be cut apart from what stands before it, and the line is cut
+// anew: until shaped, the piece that then holds the run's start and all
+// before it stands as wide as that text stood, so the line is as wide as it
+// is once shaped, but for what pieces kern across their ends.
+void TestFieldLayout::cutAnewStandsAsWide()
+{
+    const QString text = QStringLiteral("שלום ёж ") + QStringLiteral("Hello, AVATAR ").repeated(17)
+                         + QStringLiteral("AVATAR  -") + QStringLiteral("Hello, AVATAR ").repeated(3) + QStringLiteral("x");
+    FieldLayout layout;
+    layout.setFont(TForm::defaultFont());
+    layout.setText(text);
+    layout.layOutSome(std::numeric_limits<qint64>::max());
+    layout.setText(QString(text).insert(text.indexOf(u'-') + 1, QStringLiteral("שלום ")));
+    QVERIFY(!layout.allShaped());
+    QVERIFY(!layout.estimatesWidths());
+    const qreal standing = layout.naturalWidth();
+    layout.layOutSome(std::numeric_limits<qint64>::max());
+    QVERIFY(layout.allShaped());
+    QVERIFY2(qAbs(standing - layout.naturalWidth()) < 1,
+             qPrintable(QStringLiteral("%1 wide standing, %2 shaped").arg(standing).arg(layout.naturalWidth())));
 }
 
 QTEST_MAIN(TestFieldLayout)

@@ -724,6 +724,31 @@ void TestFieldParity::sameAsToolkitFieldInSession_data()
                          action(Gesture::Type, QStringLiteral("🇷🇺")), action(Gesture::Type, QStringLiteral("\u0301")),
                          action(Gesture::Type, QStringLiteral("中")), action(Gesture::Click, {}, 205),
                          action(Gesture::Type, QStringLiteral("-"))};
+    // In the line those words make, turned by Hebrew typed first, Hebrew
+    // typed near the end of their long run leaves it too short to be cut
+    // apart: the line is cut anew, and the piece that then holds the run's
+    // start and all before it stands, until shaped, as wide as that text
+    // stood, not as far as its ends stood apart in the reversed run. Else
+    // the line, much narrower, had put the view past its end.
+    QTest::newRow("a long run against the line made short by a word typed into it")
+        << QList<Action>{action(Gesture::Copied, QStringLiteral("xשלום ")), action(Gesture::Long, words),
+                         action(Gesture::Type, QStringLiteral("е\u0301")), action(Gesture::Click, {}, 136),
+                         action(Gesture::Type, QStringLiteral("Hello ")), action(Gesture::Type, QStringLiteral("☝🏻")),
+                         key(Qt::ControlModifier | Qt::Key_V), key(Qt::Key_Home),
+                         action(Gesture::Type, QStringLiteral("שלום ")), action(Gesture::Type, QStringLiteral("ёж ")),
+                         action(Gesture::DoubleClick, {}, 175), action(Gesture::Type, QStringLiteral("שלום ")),
+                         action(Gesture::DoubleClick, {}, 201), key(Qt::ShiftModifier | Qt::Key_Delete),
+                         key(Qt::ControlModifier | Qt::Key_Backspace), action(Gesture::Type, QStringLiteral("-")),
+                         action(Gesture::Type, QStringLiteral("שלום "))};
+    // Letters with marks after Hebrew, and a comma and a space typed at the
+    // line's end, which take its direction: over the marks at the end of
+    // one of the pieces the long run is cut in, the toolkit answers the end
+    // of the item they stand in, which ends where the level does, before
+    // the comma.
+    QTest::newRow("marks at a piece's end in a run against the line, neutrals after the run")
+        << QList<Action>{action(Gesture::Long, textOfKind("marks", 973)), action(Gesture::Type, QStringLiteral(", ")),
+                         action(Gesture::Click, {}, 134), action(Gesture::Type, QStringLiteral(" ")), key(Qt::Key_Home),
+                         action(Gesture::Type, QStringLiteral("שלום "))};
 }
 
 void TestFieldParity::sameAsToolkitFieldInSession()

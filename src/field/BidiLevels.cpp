@@ -138,6 +138,15 @@ void BidiLevels::findResolvedAlone(QStringView text)
     }
 }
 
+int BidiLevels::levelEnd(int position, int limit) const
+{
+    if (position >= int(levels_.size()))
+        return position;
+    const auto from = levels_.begin() + position;
+    const auto to = levels_.begin() + std::clamp(limit, position, int(levels_.size()));
+    return int(std::find_if(from, to, [level = *from](unsigned char at) { return at != level; }) - levels_.begin());
+}
+
 BidiLevels::Run BidiLevels::runFrom(int position) const
 {
     const auto after = std::upper_bound(runs_.begin(), runs_.end(), position,

@@ -37,6 +37,8 @@ public:
     bool atBase(int position) const { return levels_[position] == base_; }
     // At the level of the run against the line, one above the line's.
     bool atRunLevel(int position) const { return levels_[position] == base_ + 1; }
+    // Where the stretch at the level of `position` ends, looked for up to `limit`.
+    int levelEnd(int position, int limit) const;
     // True where a number comes after `position` before any letter: a piece
     // that starts there would find the number's kind without the letter
     // before it that decides it.

@@ -264,7 +264,6 @@ void FieldLayout::cutAgain(int from, int oldEnd, int newEnd)
 {
     std::vector<Piece> old = std::move(pieces_);
     const bool wasRightToLeft = rightToLeft_;
-    const auto stood = [&](int position, bool asEnd) { return stoodAt(old, position, asEnd, wasRightToLeft); };
     const auto oldPosition = [&](int position) { return position >= newEnd ? position - newEnd + oldEnd : position; };
     bidiCut_ = units_.rightToLeft > 0;
     rightToLeft_ = runsRightToLeft();
@@ -284,7 +283,7 @@ void FieldLayout::cutAgain(int from, int oldEnd, int newEnd)
         }
         leaveForLater(index);
         if (!piece.tab)
-            piece.width = std::abs(stood(oldPosition(end), true) - stood(oldPosition(piece.start), false));
+            piece.width = stoodWidth(old, oldPosition(piece.start), oldPosition(end), wasRightToLeft);
         piece.stands = true;
     }
     retire(std::move(old));
@@ -292,17 +291,32 @@ void FieldLayout::cutAgain(int from, int oldEnd, int newEnd)
     place();
 }
 
-// Where a position of the text stood on the line `pieces` made: as its
-// piece's layout placed it, else that far through the piece. Where a run
-// against the line meets what stands beside it, a position stands at two
-// places: as the end of a piece, it is taken from the piece it ends.
-qreal FieldLayout::stoodAt(const std::vector<Piece> &pieces, int position, bool asEnd, bool rightToLeft)
+// How wide the text from `from` to `to` stood on the line `pieces` made:
+// the widths of the pieces it holds, and of what it holds of a piece at
+// either end. Its ends alone do not tell: across pieces of a run against
+// the line, they stand apart by more than its width, or by less.
+qreal FieldLayout::stoodWidth(const std::vector<Piece> &pieces, int from, int to, bool rightToLeft)
 {
-    const int holding = asEnd ? position - 1 : position;
-    const auto after = std::upper_bound(pieces.begin(), pieces.end(), holding,
-                                        [](int at, const Piece &piece) { return at < piece.start; });
-    const std::size_t index = std::max<std::ptrdiff_t>(after - pieces.begin() - 1, 0);
-    const Piece &piece = pieces[index];
+    auto piece = std::upper_bound(pieces.begin(), pieces.end(), from,
+                                  [](int at, const Piece &piece) { return at < piece.start; });
+    if (piece != pieces.begin())
+        --piece;
+    qreal width = 0;
+    for (; piece != pieces.end() && piece->start < to; ++piece) {
+        const int pieceEnd = piece->start + piece->length;
+        const int start = std::max(from, piece->start), end = std::min(to, pieceEnd);
+        if (start == piece->start && end == pieceEnd)
+            width += piece->width;
+        else if (start < end)
+            width += std::abs(stoodIn(*piece, end, rightToLeft) - stoodIn(*piece, start, rightToLeft));
+    }
+    return width;
+}
+
+// Where a position of the text stood in its piece of a line: as the
+// piece's layout placed it, else that far through the piece.
+qreal FieldLayout::stoodIn(const Piece &piece, int position, bool rightToLeft)
+{
     const int local = std::clamp(position - piece.start, 0, piece.length);
     if (piece.layout && !piece.tab)
         return piece.x + piece.layout->lineAt(0).cursorToX(piece.lead + local) - piece.leadX;

@@ -260,7 +260,8 @@ private:
     void takeText(const QString &text, int from, int oldEnd, int newEnd);
     void cutAgain(int from, int oldEnd, int newEnd);
     bool cutsKept(int from, int oldEnd, int newEnd) const;
-    static qreal stoodAt(const std::vector<Piece> &pieces, int position, bool asEnd, bool rightToLeft);
+    static qreal stoodWidth(const std::vector<Piece> &pieces, int from, int to, bool rightToLeft);
+    static qreal stoodIn(const Piece &piece, int position, bool rightToLeft);
     void retire(std::vector<Piece>::iterator from, std::vector<Piece>::iterator to);
     void retire(std::vector<Piece> &&pieces);
     void relayOut(int from, int oldEnd, int delta);

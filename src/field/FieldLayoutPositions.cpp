@@ -180,7 +180,9 @@ int FieldLayout::xToCursorOnLine(int piece, const Piece &at, qreal x, QTextLine:
     if (position == laidOut && position > length && !holdsPreedit) {
         // Over some characters of several glyphs the toolkit answers the end
         // of the item they stand in, here the end of the character laid out
-        // after the piece: the whole line's item, which goes on past it, it is.
+        // after the piece: the whole line's item, which goes on past it, it
+        // is. An item ends where the level does, as before neutrals at the
+        // line's end that take its direction.
         int under = 0;
         const auto reached = [&](int next) {
             return pieceRightToLeft(at) ? line.cursorToX(next) >= local : line.cursorToX(next) <= local;
@@ -188,7 +190,9 @@ int FieldLayout::xToCursorOnLine(int piece, const Piece &at, qreal x, QTextLine:
         for (int next = layout.nextCursorPosition(at.lead); next < at.lead + length && reached(next);
              next = layout.nextCursorPosition(next))
             under = next - at.lead;
-        return lineStart(piece) + itemOfCharacter(text_, at.start + under).second - at.start;
+        const int item = itemOfCharacter(text_, at.start + under).second;
+        const int end = levels_.empty() ? item : levels_.levelEnd(at.start + under, item);
+        return lineStart(piece) + end - at.start;
     }
     const bool afterPreedit = !preedit_.isEmpty() && piece == preeditPiece() + 1;
     if (position >= length && position <= laidOut) {
