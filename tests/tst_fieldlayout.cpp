@@ -34,6 +34,7 @@ private slots:
     void pictographsAsIcuTellsThem();
     void editReachingFar_data();
     void editReachingFar();
+    void cutAnewStandsAsWide_data();
     void cutAnewStandsAsWide();
     void pointOverEmojiAfterRun();
 };
@@ -433,20 +434,37 @@ void TestFieldLayout::editReachingFar()
     QVERIFY2(differences(layout, edited).isEmpty(), qPrintable(differences(layout, edited)));
 }
 
-// Hebrew typed into a long run against the line, near its end, leaves it
-// too short to be cut apart from what stands before it, and the line is cut
-// anew: until shaped, the piece that then holds the run's start and all
-// before it stands as wide as that text stood, so the line is as wide as it
-// is once shaped, but for what pieces kern across their ends.
+// An edit that turns the line, or makes a long run against it too short to
+// be cut apart, cuts the line anew: until shaped, each piece away from the
+// edit stands as wide as its text stood, also where it holds part of a piece
+// of the line before in which text ran both ways, so the line is as wide as
+// it is once shaped, but for what pieces kern across their ends.
+void TestFieldLayout::cutAnewStandsAsWide_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("at");
+    QTest::addColumn<QString>("typed");
+    const QString run = QStringLiteral("שלום ёж ") + QStringLiteral("Hello, AVATAR ").repeated(17)
+                        + QStringLiteral("AVATAR  -") + QStringLiteral("Hello, AVATAR ").repeated(3) + QStringLiteral("x");
+    QTest::newRow("Hebrew typed near the end of a long run against the line")
+        << run << int(run.indexOf(u'-') + 1) << QStringLiteral("שלום ");
+    QTest::newRow("Hebrew typed before a long Latin line that ends in Hebrew")
+        << QStringLiteral("Hello, AVATAR ").repeated(24) + QStringLiteral("שלום") << 0 << QStringLiteral("שלום ");
+    QTest::newRow("a Cyrillic letter typed before Arabic that ends in Latin")
+        << QStringLiteral("مرحبا بالعالم ").repeated(40) + QStringLiteral(". ") + QString(15, u'x') << 0
+        << QStringLiteral("а");
+}
+
 void TestFieldLayout::cutAnewStandsAsWide()
 {
-    const QString text = QStringLiteral("שלום ёж ") + QStringLiteral("Hello, AVATAR ").repeated(17)
-                         + QStringLiteral("AVATAR  -") + QStringLiteral("Hello, AVATAR ").repeated(3) + QStringLiteral("x");
+    QFETCH(QString, text);
+    QFETCH(int, at);
+    QFETCH(QString, typed);
     FieldLayout layout;
     layout.setFont(TForm::defaultFont());
     layout.setText(text);
     layout.layOutSome(std::numeric_limits<qint64>::max());
-    layout.setText(QString(text).insert(text.indexOf(u'-') + 1, QStringLiteral("שלום ")));
+    layout.setText(QString(text).insert(at, typed));
     QVERIFY(!layout.allShaped());
     QVERIFY(!layout.estimatesWidths());
     const qreal standing = layout.naturalWidth();
@@ -456,7 +474,6 @@ void TestFieldLayout::cutAnewStandsAsWide()
              qPrintable(QStringLiteral("%1 wide standing, %2 shaped").arg(standing).arg(layout.naturalWidth())));
 }
 
-QTEST_MAIN(TestFieldLayout)
 // The field tells letters from pictographs without asking ICU where it can:
 // every code point is told as ICU's own property tells it.
 void TestFieldLayout::pictographsAsIcuTellsThem()
@@ -494,4 +511,5 @@ void TestFieldLayout::pointOverEmojiAfterRun()
     }
 }
 
+QTEST_MAIN(TestFieldLayout)
 #include "tst_fieldlayout.moc"

@@ -745,6 +745,15 @@ void TestFieldParity::sameAsToolkitFieldInSession_data()
     // one of the pieces the long run is cut in, the toolkit answers the end
     // of the item they stand in, which ends where the level does, before
     // the comma.
+    // Arabic ending in Latin letters, a stretch of it dragged away, and a
+    // Cyrillic letter typed at the start, which turns the line: the piece
+    // that holds the Latin end stood, until shaped, as far as its ends had
+    // stood apart in the line that ran right to left, much narrower than it
+    // is, and the view, kept still over what it showed, ended past the line.
+    QTest::newRow("a line turned by a letter typed before Arabic that ends in Latin")
+        << QList<Action>{action(Gesture::Copied, QStringLiteral("\u0301🇷🇺")), action(Gesture::Long, textOfKind("Arabic", 725)),
+                         key(Qt::ShiftModifier | Qt::Key_Home), action(Gesture::Drag, {}, 2, 375),
+                         action(Gesture::Type, QStringLiteral("а"))};
     QTest::newRow("marks at a piece's end in a run against the line, neutrals after the run")
         << QList<Action>{action(Gesture::Long, textOfKind("marks", 973)), action(Gesture::Type, QStringLiteral(", ")),
                          action(Gesture::Click, {}, 134), action(Gesture::Type, QStringLiteral(" ")), key(Qt::Key_Home),

@@ -5,10 +5,13 @@
 
 #include <QElapsedTimer>
 #include <QFontMetricsF>
+#include <QGlyphRun>
+#include <QRawFont>
 #include <QImage>
 #include <QPainter>
 
 #include <algorithm>
+#include <limits>
 #include <optional>
 
 using namespace lineCharacters;
@@ -307,8 +310,40 @@ qreal FieldLayout::stoodWidth(const std::vector<Piece> &pieces, int from, int to
         const int start = std::max(from, piece->start), end = std::min(to, pieceEnd);
         if (start == piece->start && end == pieceEnd)
             width += piece->width;
+        else if (start < end && piece->layout && !piece->tab && (rightToLeft || holdsRightToLeft(*piece, piece->start, pieceEnd)))
+            width += glyphsWidth(*piece, start, end);
         else if (start < end)
             width += std::abs(stoodIn(*piece, end, rightToLeft) - stoodIn(*piece, start, rightToLeft));
+    }
+    return width;
+}
+
+bool FieldLayout::holdsRightToLeft(const Piece &piece, int from, int to)
+{
+    const QStringView text = QStringView(piece.layout->text()).sliced(piece.lead + from - piece.start, to - from);
+    for (int at = 0; at < text.size(); at = afterCodePoint(text, at))
+        if (isRightToLeft(codePointAt(text, at)))
+            return true;
+    return false;
+}
+
+// How wide the glyphs of a stretch of a piece's layout stand: where text
+// in it runs both ways, its ends can stand close together however long it
+// is, or apart by more than it.
+qreal FieldLayout::glyphsWidth(const Piece &piece, int from, int to)
+{
+    qreal width = 0;
+    const QList<QGlyphRun> runs = piece.layout->lineAt(0).glyphRuns(piece.lead + from - piece.start, to - from);
+    for (const QGlyphRun &run : runs) {
+        const QList<QPointF> positions = run.positions();
+        const QList<QPointF> advances = run.rawFont().advancesForGlyphIndexes(run.glyphIndexes());
+        qreal left = std::numeric_limits<qreal>::max(), right = std::numeric_limits<qreal>::lowest();
+        for (qsizetype glyph = 0; glyph < positions.size() && glyph < advances.size(); ++glyph) {
+            left = std::min(left, positions[glyph].x());
+            right = std::max(right, positions[glyph].x() + advances[glyph].x());
+        }
+        if (left < right)
+            width += right - left;
     }
     return width;
 }
