@@ -71,7 +71,10 @@ const QStringList &pieces()
         QStringLiteral("🇷🇺"), QStringLiteral("中"), QStringLiteral("\u200D"), QStringLiteral("👨‍👩‍👧"),
         QStringLiteral("."), QStringLiteral(", "), QStringLiteral("-"), QStringLiteral("\t"), QStringLiteral("ёж "),
         QStringLiteral("Hello "), QStringLiteral("\u05D0"), QStringLiteral("שלום "), QStringLiteral("("),
-        QStringLiteral(")"), QStringLiteral("]"), QStringLiteral("👩🏽‍⚕️"), QStringLiteral("☝🏻")};
+        QStringLiteral(")"), QStringLiteral("]"), QStringLiteral("👩🏽‍⚕️"), QStringLiteral("☝🏻"),
+        // Isolates, an embedding and an override, opened and closed.
+        QStringLiteral("\u2067"), QStringLiteral("\u2066"), QStringLiteral("\u2068"), QStringLiteral("\u2069"),
+        QStringLiteral("\u2069 "), QStringLiteral("\u202B"), QStringLiteral("\u202D"), QStringLiteral("\u202C")};
     return pieces;
 }
 
@@ -784,6 +787,12 @@ void TestFieldParity::drawsAsToolkitField_data()
         << QStringLiteral(", ") + textOfKind("Arabic", 300).left(69) + QStringLiteral("а") << 0 << 0 << -1 << true;
     QTest::newRow("mixed directions") << QStringLiteral("abc שלום 123 def") << 1 << 8 << -1 << true;
     QTest::newRow("marks") << QStringLiteral("e\u0301t\u00E9 ё й\u0306") << 0 << 0 << -1 << true;
+    // The line's direction from its first letter outside isolates; an
+    // embedding or an override turns none.
+    QTest::newRow("an embedding before Latin") << QStringLiteral("\u202Babc") << 0 << 0 << -1 << true;
+    QTest::newRow("an override, Hebrew after it") << QStringLiteral("\u202Dשלום") << 0 << 0 << -1 << true;
+    QTest::newRow("Hebrew isolated, a number after it") << QStringLiteral("\u2067שלום עולם\u2069 12") << 0 << 0 << -1 << true;
+    QTest::newRow("Latin isolated, Hebrew after it") << QStringLiteral("\u2066abc\u2069 שלום") << 0 << 0 << -1 << true;
     QTest::newRow("emoji") << QStringLiteral("👍🏽🇷🇺👨‍👩‍👧") << 0 << 0 << -1 << true;
     QTest::newRow("emoji, a flag selected") << QStringLiteral("👍🏽🇷🇺👨‍👩‍👧") << 4 << 4 << -1 << true;
     QTest::newRow("CJK") << QStringLiteral("中文字") << 0 << 0 << -1 << true;

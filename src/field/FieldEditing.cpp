@@ -2,6 +2,7 @@
 #include "FieldEditing.h"
 
 #include "CharacterCount.h"
+#include "LineDirection.h"
 #include "Utf16View.h"
 #include "ShownText.h"
 
@@ -659,22 +660,7 @@ void FieldEditing::commitPreedit()
 
 Qt::LayoutDirection FieldEditing::direction() const
 {
-    for (int at = 0; at < text_.size(); at = afterCodePoint(text_, at)) {
-        switch (QChar::direction(codePointAt(text_, at))) {
-        case QChar::DirL:
-        case QChar::DirLRE:
-        case QChar::DirLRO:
-            return Qt::LeftToRight;
-        case QChar::DirR:
-        case QChar::DirAL:
-        case QChar::DirRLE:
-        case QChar::DirRLO:
-            return Qt::RightToLeft;
-        default:
-            break;
-        }
-    }
-    return Qt::LayoutDirectionAuto;
+    return lineDirection(text_);
 }
 
 FieldChange FieldEditing::takeChange()

@@ -122,8 +122,8 @@ public:
     // Commits what is being composed as it stands.
     void commitPreedit();
 
-    // Which way the text runs, by its first letter that has a direction;
-    // nothing while it has none.
+    // Which way the text runs, by its first letter that has a direction
+    // outside isolates (see lineDirection()); nothing while it has none.
     Qt::LayoutDirection direction() const;
 
     // What changed since the last call.

@@ -2,6 +2,7 @@
 #include "FieldLayout.h"
 
 #include "LineCharacters.h"
+#include "LineDirection.h"
 
 #include <QStringView>
 
@@ -185,15 +186,8 @@ bool FieldLayout::wantsWhole() const
         || (!preedit_.isEmpty() && !levels_.runs().empty()); // which might part a run against the line
 }
 
-// The line's direction, from its first letter that has one, as the toolkit's line finds it.
+// The line's direction, as the toolkit's line finds it.
 bool FieldLayout::runsRightToLeft() const
 {
-    for (int at = 0; at < text_.size(); at = afterCodePoint(text_, at)) {
-        switch (QChar::direction(codePointAt(text_, at))) {
-        case QChar::DirL: return false;
-        case QChar::DirR: case QChar::DirAL: return true;
-        default: break;
-        }
-    }
-    return false;
+    return lineDirection(text_) == Qt::RightToLeft;
 }
