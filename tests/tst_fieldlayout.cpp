@@ -299,6 +299,53 @@ void TestFieldLayout::sameAsWholeLine_data()
     // Latin letters in squares, which run left to right.
     QTest::newRow("Hebrew among emoji, squared letters")
         << QStringLiteral("\u05D0") + emoji.sliced(facesAt, wholeCharacterStart(emoji, facesAt + 1500) - facesAt);
+    // Isolates (LRI, RLI, FSI to PDI), each one neutral to the text about
+    // it, beside and inside runs of both directions, with numbers and
+    // brackets next to them; nested; one that no PDI closes, and PDIs that
+    // close none; one longer than a piece, where the line would be cut; the
+    // line's direction from its first letter outside them; tabs beside
+    // them and in them; among emoji.
+    QTest::newRow("isolates of Hebrew in Russian")
+        << QStringLiteral("Съешь же ещё \u2067שלום, 42 עולם\u2069 этих булок, ").repeated(10);
+    QTest::newRow("isolates of Latin in Hebrew")
+        << QStringLiteral("שלום עולם \u2066Hello (world) 12\u2069 מה ").repeated(10);
+    QTest::newRow("isolates, numbers and brackets next to them")
+        << QStringLiteral("abc (\u2068שלום\u2069) 12\u2068x 42\u2069 3 שלום [\u2068\u2069] \u20677\u2069 ").repeated(10);
+    QTest::newRow("isolates, numbers and brackets next to them, right to left")
+        << QStringLiteral("שלום (\u2068abc\u2069) 12\u2066x 42\u2069 3 abc [\u2068\u2069] \u20667\u2069 ").repeated(10);
+    QTest::newRow("an isolate of Hebrew first, then Latin")
+        << QStringLiteral("\u2067שלום עולם\u2069 ") + QStringLiteral("Hello world ").repeated(30);
+    QTest::newRow("an isolate of Latin first, then Hebrew")
+        << QStringLiteral("\u2068Hello\u2069 ") + QStringLiteral("שלום עולם ").repeated(40);
+    QTest::newRow("isolates inside Arabic runs between Latin words")
+        << (QStringLiteral("Hello, world 12: ") + QStringLiteral("مرحبا \u2066Hello, world\u2069 بالعالم 2026 ").repeated(20)).repeated(2);
+    QTest::newRow("isolates inside Latin runs in right to left")
+        << (QStringLiteral("שלום, ") + QStringLiteral("Hello \u2067שלום 12\u2069 (world) 42, ").repeated(20)).repeated(2);
+    QTest::newRow("isolates inside a long Arabic run")
+        << QStringLiteral("f ") + QString(arabicRun).insert(900, QStringLiteral("\u2066Hello world\u2069 ")).insert(300, QStringLiteral("\u2067عالم\u2069"));
+    QTest::newRow("nested isolates")
+        << QStringLiteral("Hello \u2067שלום \u2066abc \u2068עולם\u2069 def\u2069 x\u2069 world ").repeated(10);
+    QTest::newRow("an isolate that no PDI closes")
+        << QStringLiteral("Hello, world ").repeated(10) + QStringLiteral("\u2067שלום ") + QStringLiteral("abc עולם ").repeated(40);
+    QTest::newRow("PDIs that close no isolate")
+        << QStringLiteral("abc \u2069 שלום \u2069x ").repeated(20);
+    QTest::newRow("isolates against the line longer than a piece")
+        << (QStringLiteral("Hello \u2067") + QStringLiteral("abc שלום ").repeated(12) + QStringLiteral("\u2069 ")).repeated(4);
+    QTest::newRow("isolates against the line longer than a piece, right to left")
+        << (QStringLiteral("שלום \u2066") + QStringLiteral("abc שלום ").repeated(12) + QStringLiteral("\u2069 ")).repeated(4);
+    QTest::newRow("isolates beside tabs")
+        << QStringLiteral("abc\t\u2067שלום\u2069\tx \u2066y\u2069 שלום\t\u2068z\u2069\t").repeated(10);
+    QTest::newRow("an isolate holding a tab")
+        << QStringLiteral("abc \u2067שלום\tx\u2069 y ").repeated(20);
+    QTest::newRow("isolates among emoji in Hebrew")
+        << QStringLiteral("\u05D0") + QString(faces).insert(wholeCharacterStart(faces, 600), QStringLiteral("\u2066ab\u2069"))
+                                           .insert(wholeCharacterStart(faces, 200), QStringLiteral("\u2067\u05D1\u2069"));
+    QTest::newRow("isolates among emoji, none right to left")
+        << QStringLiteral("Hello ") + QString(faces).insert(wholeCharacterStart(faces, 700), QStringLiteral("\u2066ab\u2069"))
+                                          .insert(wholeCharacterStart(faces, 300), QStringLiteral("\u2068") + faces.first(40) + QStringLiteral("\u2069"))
+                                          .insert(wholeCharacterStart(faces, 100), QStringLiteral("\u2069"));
+    QTest::newRow("isolates in Latin among emoji")
+        << QStringLiteral("Hello ") + QString(faces).insert(wholeCharacterStart(faces, 400), QStringLiteral("\u2067\u05D1 x\u2069"));
 }
 
 void TestFieldLayout::sameAsWholeLine()

@@ -851,6 +851,14 @@ void TestFieldParity::drawsAsToolkitField_data()
     for (int cut = rightToLeftMixed.lastIndexOf(u'ع') - 3 * 28, count = 0; count < 8; cut -= 3 * 28, ++count)
         QTest::addRow("right to left, long, Latin inside, cut at %d in view", cut)
             << rightToLeftMixed << 0 << 0 << cut - 10 << true;
+    // Isolates in lines of both directions, long enough to be cut in pieces
+    // outside them, selected across many.
+    const QString hebrewIsolated = QStringLiteral("Съешь же ещё \u2067שלום, 42 (עולם) abc\u2069 этих булок, ").repeated(30);
+    QTest::newRow("Hebrew isolated in Russian, long") << hebrewIsolated << 0 << 0 << 700 << true;
+    QTest::newRow("Hebrew isolated in Russian, long, selected") << hebrewIsolated << 20 << 1300 << -1 << true;
+    const QString latinIsolated = QStringLiteral("שלום עולם \u2066Hello (world) 12 שלום\u2069 מה ").repeated(40);
+    QTest::newRow("Latin isolated in Hebrew, long") << latinIsolated << 0 << 0 << 900 << true;
+    QTest::newRow("Latin isolated in Hebrew, long, selected") << latinIsolated << 20 << 1300 << -1 << true;
     // The cursor marks its direction wherever the line holds text that runs
     // right to left, in a piece without any too.
     const QString hebrewFarApart = (textOfKind("Russian", 600) + QStringLiteral("שלום ")).repeated(4);

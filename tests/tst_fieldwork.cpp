@@ -20,6 +20,7 @@
 #include <unicode/ubidi.h>
 #include <unicode/uchar.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -302,9 +303,29 @@ bool bracketsByTabs(const QString &text, bool rightToLeft)
 // brackets stand by a tab otherwise than the letters by it, or hold one
 // (see bracketsByTabs()). Its work is then bounded by that text, not by
 // what shows.
+// So is a line with an embedding or an override, laid out whole, and an
+// isolate longer than that (one that no PDI closes, to the line's end),
+// which stands in one piece; no piece starts inside an isolate.
 bool knownLimit(const QString &text)
 {
     constexpr int far = 1024;
+    if (std::any_of(text.begin(), text.end(), [](QChar unit) { return unit >= QChar(0x202A) && unit <= QChar(0x202E); }))
+        return true;
+    std::vector<bool> isolated(text.size(), false);
+    for (int at = 0, open = 0, start = 0; at <= text.size(); ++at) {
+        const QChar::Direction direction = at < text.size() ? text[at].direction() : QChar::DirPDI;
+        const bool opens = direction == QChar::DirLRI || direction == QChar::DirRLI || direction == QChar::DirFSI;
+        start = opens && open == 0 ? at : start;
+        open += opens;
+        if (direction != QChar::DirPDI || open == 0)
+            continue;
+        if (--open > 0 && at < text.size())
+            continue;
+        if (at + 1 - start > far)
+            return true;
+        std::fill(isolated.begin() + start, isolated.begin() + std::min(at + 1, int(text.size())), true);
+        open = 0;
+    }
     const auto strong = [&](int at) {
         const char32_t code = codePointAt(text, at);
         // A pair's second half counts with its first; nothing cuts before a flag's letter.
@@ -320,7 +341,7 @@ bool knownLimit(const QString &text)
     for (int at = 0; at < text.size(); ++at) {
         // A flag's letter runs left to right too, and turns the line so.
         const bool leftToRight = !text[at].isLowSurrogate() && QChar::direction(codePointAt(text, at)) == QChar::DirL;
-        line = line ? line : leftToRight ? 1 : strong(at);
+        line = line || isolated[at] ? line : leftToRight ? 1 : strong(at);
         rightToLeft += strong(at) < 0;
     }
     if (rightToLeft == 0)
@@ -330,6 +351,8 @@ bool knownLimit(const QString &text)
     const std::vector<bool> betweenEmoji = line < 0 ? emojiAtLineLevel(text) : std::vector<bool>(text.size());
     int lastStart = -1;
     for (int at = 0; at < text.size(); ++at) {
+        if (isolated[at] || (at > 0 && isolated[at - 1]))
+            continue;
         if (strong(at) == line || (strong(at) == -line && at > 0 && text[at - 1] == u' ') || betweenEmoji[at])
             lastStart = at;
         else if (at - lastStart > far)
@@ -429,6 +452,26 @@ void TestFieldWork::boundedByWhatShowsAndChanged_data()
         QTest::addRow("Hebrew among emoji, seed %u", seed) << QStringLiteral("Hebrew among emoji") << hebrewAmongEmoji
                                                            << seed << actions;
     }
+    // Isolates of both directions in lines of each, nested, with numbers
+    // and brackets beside them: cut outside them as any other line, and
+    // isolates opened and closed as the session goes.
+    const auto repeatedTo = [](const QString &text) { return text.repeated(textUnits / text.size()); };
+    const QList<std::pair<const char *, QString>> isolated = {
+        {"Hebrew isolated in Russian", repeatedTo(QStringLiteral("Съешь же ещё \u2067שלום, 42 עולם\u2069 этих (булок), "))},
+        {"Latin isolated in Hebrew", repeatedTo(QStringLiteral("שלום עולם \u2066Hello (world) 12\u2069 מה "))},
+        {"nested isolates", repeatedTo(QStringLiteral("Hello \u2067שלום \u2066abc \u2068עולם\u2069 12\u2069 x\u2069 world "))},
+        {"isolates, no right to left outside", repeatedTo(QStringLiteral("Привет \u2068שלום\u2069 мир, \u2066abc\u2069 "))}};
+    static const QStringList isolateUnits = {QStringLiteral("\u2066"), QStringLiteral("\u2067"), QStringLiteral("\u2068"),
+                                             QStringLiteral("\u2069")};
+    for (const auto &[name, text] : isolated)
+        for (quint32 seed = first; seed <= last; ++seed) {
+            QRandomGenerator random(seed);
+            QList<Action> actions;
+            for (int i = 0; i < count; ++i)
+                actions << (random.bounded(8) ? randomAction(random, 377)
+                                              : typed(isolateUnits[random.bounded(int(isolateUnits.size()))]));
+            QTest::addRow("%s, seed %u", name, seed) << QString::fromLatin1(name) << text << seed << actions;
+        }
     if (oneSeed)
         return;
     // States an edit leaves the line in that once sent it to work on all of

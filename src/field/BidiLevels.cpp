@@ -32,20 +32,27 @@ UCharDirection U_CALLCONV toolkitClass(const void *, UChar32 code)
 
 } // namespace
 
-BidiLevels::BidiLevels(QStringView text, bool rightToLeft, const BracketPairs &brackets, int longRun)
+BidiLevels::BidiLevels(QStringView line, bool rightToLeft, const BracketPairs &brackets, int longRun,
+                       const IsolateSpans &isolates)
     : base_(rightToLeft ? 1 : 0)
 {
-    const int length = int(text.size());
+    const int length = int(line.size());
     if (length == 0)
         return;
     UErrorCode status = U_ZERO_ERROR;
     const std::unique_ptr<UBiDi, void (*)(UBiDi *)> bidi(ubidi_openSized(length, 0, &status), ubidi_close);
     ubidi_setClassCallback(bidi.get(), toolkitClass, nullptr, nullptr, nullptr, &status);
-    ubidi_setPara(bidi.get(), reinterpret_cast<const UChar *>(text.utf16()), length, base_, nullptr, &status);
+    ubidi_setPara(bidi.get(), reinterpret_cast<const UChar *>(line.utf16()), length, base_, nullptr, &status);
     const UBiDiLevel *levels = U_SUCCESS(status) ? ubidi_getLevels(bidi.get(), &status) : nullptr;
     if (U_FAILURE(status) || !levels)
         throw std::bad_alloc(); // ICU fails only for want of memory
     levels_.assign(levels, levels + length);
+    // Its initiator and its PDI stand at one level, that of the neutral
+    // they make together.
+    for (const IsolateSpans::Span &span : isolates.spans())
+        std::fill(levels_.begin() + span.start + 1, levels_.begin() + span.end, levels_[span.start]);
+    const QString outside = isolates.empty() ? QString() : isolates.outside(line);
+    const QStringView text = isolates.empty() ? line : QStringView(outside);
     numberAhead_.assign(length, false);
     bool number = false;
     for (int at = length - 1; at >= 0; --at) {

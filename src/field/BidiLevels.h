@@ -1,6 +1,7 @@
 #pragma once
 
 #include "BracketPairs.h"
+#include "IsolateSpans.h"
 
 #include <QStringView>
 
@@ -9,8 +10,10 @@
 #include <vector>
 
 // The level the bidirectional algorithm gives each unit of a line of one
-// direction, with no embeddings or isolates, found in one pass over all of
-// it from the classes the toolkit gives its characters: where the line may be cut into pieces beside text that runs against
+// direction, with no embeddings, found in one pass over all of it from the
+// classes the toolkit gives its characters, each isolate seen from outside
+// as one neutral, all its units at its initiator's level: where the line
+// may be cut into pieces beside text that runs against
 // it, and which of its runs that do are long enough to be cut apart, their
 // pieces following each other the other way. And what stands beyond each
 // tab for the text on its other side: the algorithm looks across a tab for
@@ -29,8 +32,9 @@ public:
     BidiLevels() = default;
     // Only runs at least `longRun` units long, that start with a letter of
     // their own direction, not followed by a character with marks, and that
-    // no pair of `brackets` holds in part.
-    BidiLevels(QStringView text, bool rightToLeft, const BracketPairs &brackets, int longRun);
+    // no pair of `brackets` (paired outside the `isolates`) holds in part.
+    BidiLevels(QStringView text, bool rightToLeft, const BracketPairs &brackets, int longRun,
+               const IsolateSpans &isolates = IsolateSpans());
 
     bool empty() const { return levels_.empty(); }
     // At the line's own level: 0, or 1 where it runs right to left.

@@ -46,15 +46,17 @@ std::optional<Change> changeBetween(const QString &old, const QString &text)
     return Change{prefix, oldLength - suffix, newLength - suffix};
 }
 
-// True where the long runs against the line start and end where they did,
-// but within the change, which is cut anew with the pieces about it.
-bool runsKept(const std::vector<BidiLevels::Run> &before, const std::vector<BidiLevels::Run> &after, int from,
-              int oldEnd, int newEnd)
+// True where the stretches (long runs against the line, isolates) start and
+// end where they did, but within the change, which is cut anew with the
+// pieces about it.
+template <typename Stretch>
+bool edgesKept(const std::vector<Stretch> &before, const std::vector<Stretch> &after, int from, int oldEnd,
+               int newEnd)
 {
-    const auto edgesAway = [from](const std::vector<BidiLevels::Run> &runs, int end, int shift) {
+    const auto edgesAway = [from](const std::vector<Stretch> &stretches, int end, int shift) {
         std::vector<int> edges;
-        for (const BidiLevels::Run &run : runs)
-            for (const int edge : {run.start, run.end})
+        for (const Stretch &stretch : stretches)
+            for (const int edge : {stretch.start, stretch.end})
                 if (edge < from || edge > end)
                     edges.push_back(edge < from ? edge : edge + shift);
         return edges;
@@ -95,6 +97,7 @@ void FieldLayout::setText(const QString &text)
         // field's own recovery then fills with the text it had.
         raw_ = text_ = QString();
         units_ = Units();
+        isolates_ = IsolateSpans();
         brackets_ = BracketPairs();
         levels_ = BidiLevels();
         layOutAll();
@@ -120,18 +123,27 @@ void FieldLayout::takeText(const QString &text, int from, int oldEnd, int newEnd
     }
     text_.replace(from, oldEnd - from, shown(QStringView(text).sliced(from, newEnd - from)));
     raw_ = text;
+    // Isolates found again: an initiator or a PDI typed anywhere may close
+    // or open one far away.
+    const IsolateSpans isolatesBefore =
+        std::exchange(isolates_, units_.isolates > 0 ? IsolateSpans(text_) : IsolateSpans());
     // Paired again in one pass over the text: a bracket typed anywhere
-    // may pair with one far away.
-    brackets_ = units_.rightToLeft > 0 && units_.brackets > 0 ? BracketPairs(text_) : BracketPairs();
+    // may pair with one far away; none inside an isolate with one outside.
+    const bool paired = units_.rightToLeft > 0 && units_.brackets > 0;
+    brackets_ = !paired             ? BracketPairs()
+                : isolates_.empty() ? BracketPairs(text_)
+                                    : BracketPairs(isolates_.outside(text_));
     // And the levels: a letter anywhere may turn the line, or end a run against it far on.
     const std::vector<BidiLevels::Run> runsBefore = levels_.runs();
     const bool lineRightToLeft = runsRightToLeft();
-    levels_ = units_.rightToLeft > 0 && units_.whole == 0 ? BidiLevels(text_, lineRightToLeft, brackets_, longRunUnits)
-                                                          : BidiLevels();
+    levels_ = units_.rightToLeft > 0 && units_.whole == 0
+                  ? BidiLevels(text_, lineRightToLeft, brackets_, longRunUnits, isolates_)
+                  : BidiLevels();
     if (!levels_.empty())
         brackets_.holdOnly([this](int bracket) { return levels_.resolvedAlone(bracket); });
     const bool cutsAnew = bidiCut_ != (units_.rightToLeft > 0) || rightToLeft_ != lineRightToLeft
-                          || !runsKept(runsBefore, levels_.runs(), from, oldEnd, newEnd)
+                          || !edgesKept(runsBefore, levels_.runs(), from, oldEnd, newEnd)
+                          || !edgesKept(isolatesBefore.spans(), isolates_.spans(), from, oldEnd, newEnd)
                           || !cutsKept(from, oldEnd, newEnd);
     // A long change cut anew waits to be shaped where it does not show.
     if (whole_ || wantsWhole() || !preedit_.isEmpty() || (cutsAnew && newEnd - from > lazyUnits))

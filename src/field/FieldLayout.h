@@ -8,6 +8,7 @@
 #include "BidiLevels.h"
 #include "BracketPairs.h"
 #include "ClusterShapes.h"
+#include "IsolateSpans.h"
 #include "TextInk.h"
 
 #include <limits>
@@ -50,10 +51,12 @@ class QPalette;
 // out that way (one of no script, as a flag's, led by the run's letter
 // before it, whose script the line gives it), which follow each other the
 // other way: every piece's text
-// then takes the levels it has in the whole line. A line that holds
-// embeddings or isolates, or beside right-to-left text a bracket next to a
-// tab at another level than the letter nearest it sets (see wantsWhole()),
-// is laid out whole, since the direction of its runs depends on all of it. A joiner
+// then takes the levels it has in the whole line. An isolate stands whole
+// within one piece, and to the rules that cut the line, as one neutral (see
+// IsolateSpans). A line that holds embeddings or overrides, or beside
+// right-to-left text a bracket next to a tab at another level than the
+// letter nearest it sets (see wantsWhole()), is laid out whole, since the
+// direction of its runs depends on all of it. A joiner
 // that joins nothing makes the toolkit answer a point on the emoji before it
 // with the end of its item, which the piece finds as over other characters
 // of several glyphs.
@@ -76,17 +79,20 @@ public:
     struct Units
     {
         int whole = 0;       // that make the line be laid out whole
+        int isolates = 0;    // isolates' initiators and PDIs
         int rightToLeft = 0; // letters and digits that run right to left
         int brackets = 0;    // that pair with another
         int tabs = 0;
         Units &operator+=(const Units &other)
         {
-            whole += other.whole, rightToLeft += other.rightToLeft, brackets += other.brackets, tabs += other.tabs;
+            whole += other.whole, isolates += other.isolates, rightToLeft += other.rightToLeft;
+            brackets += other.brackets, tabs += other.tabs;
             return *this;
         }
         Units &operator-=(const Units &other)
         {
-            whole -= other.whole, rightToLeft -= other.rightToLeft, brackets -= other.brackets, tabs -= other.tabs;
+            whole -= other.whole, isolates -= other.isolates, rightToLeft -= other.rightToLeft;
+            brackets -= other.brackets, tabs -= other.tabs;
             return *this;
         }
     };
@@ -306,6 +312,7 @@ private:
     bool rightToLeft_ = false; // the line runs right to left: its pieces stand from the right
     Units units_;         // of the text
     Units preeditUnits_;  // and of the pre-edit text
+    IsolateSpans isolates_; // where the line holds isolates
     BracketPairs brackets_; // in a line with text that runs right to left
     BidiLevels levels_;     // there too
     std::vector<Piece> pieces_;

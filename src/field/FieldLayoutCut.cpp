@@ -50,15 +50,17 @@ int FieldLayout::pieceEnd(int start, int to, bool emojiCut) const
     bool amidEmoji = emojiCut; // all the piece holds so far, and what follows, are emoji
     FlagGlyphs flags = flagGlyphsFrom(start);
     for (; end < to && text_[end] != u'\t'; ++end) {
+        // An isolate stands whole in one piece.
+        const bool inIsolate = !isolates_.empty() && isolates_.bars(end);
         if (emojiCut) { // where a long run of emoji starts or ends, to be drawn from kept shapes
             const bool emoji = partOfEmoji(text_, end);
             const bool edge = emoji != afterEmoji && emojiEdge(text_, end, emoji);
             amidEmoji = amidEmoji && afterEmoji && emoji;
             afterEmoji = emoji;
-            if (edge)
+            if (edge && !inIsolate)
                 break;
         }
-        if (end < start + (amidEmoji ? emojiPieceUnits : pieceUnits))
+        if (inIsolate || end < start + (amidEmoji ? emojiPieceUnits : pieceUnits))
             continue;
         // A pair of brackets takes its direction from all it holds, unless
         // its letters beside each give it the same; in a long run, which no
@@ -161,7 +163,9 @@ bool FieldLayout::partsAtLineLevel(int position, bool reversed) const
     return levels_.atBase(position - 1) && levels_.atBase(position) && !levels_.numberAhead(position);
 }
 
-// Laid out whole: where the text or the pre-edit text asks for it; where the
+// Laid out whole: where the text or the pre-edit text asks for it (an
+// embedding or an override; an isolate in the pre-edit text, or one that
+// holds a tab, which is a piece of its own); where the
 // line holds text that runs right to left and more brackets open at once than
 // are paired, or a bracket in the pre-edit text, which might pair with one
 // in another piece; where it holds such text and a tab, which ends a piece,
@@ -176,7 +180,7 @@ bool FieldLayout::partsAtLineLevel(int position, bool reversed) const
 bool FieldLayout::wantsWhole() const
 {
     const bool rightToLeft = units_.rightToLeft + preeditUnits_.rightToLeft > 0;
-    return units_.whole + preeditUnits_.whole > 0
+    return units_.whole + preeditUnits_.whole + preeditUnits_.isolates > 0 || isolates_.holdTab()
         || (rightToLeft && (!brackets_.complete() || preeditUnits_.brackets > 0
                             || (units_.tabs > 0 && (brackets_.holdTab() || !levels_.tabSidesMarked()))))
         || preeditUnits_.rightToLeft > 0 || (!preedit_.isEmpty() && runsRightToLeft())

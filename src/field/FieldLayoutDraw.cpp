@@ -390,7 +390,8 @@ std::pair<qreal, qreal> FieldLayout::cursorReach(int position) const
     // Where no font of the line reaches past the field's own, neither does
     // any of the item's: no need to look for them.
     const bool taller = ascent_ > ascent || descent_ > descent;
-    const auto [start, end] = taller ? itemAround(text_, std::min(position, int(text_.size()) - 1)) : std::pair(0, 0);
+    const auto [start, end] =
+        taller ? itemAround(text_, std::min(position, int(text_.size()) - 1), isolates_) : std::pair(0, 0);
     for (int at = pieceAtPosition(start); at < int(pieces_.size()) && pieces_[at].start < end; ++at) {
         const Piece &over = pieces_[at];
         if (!over.shaped() || over.tab)

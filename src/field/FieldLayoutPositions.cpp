@@ -190,7 +190,7 @@ int FieldLayout::xToCursorOnLine(int piece, const Piece &at, qreal x, QTextLine:
         for (int next = layout.nextCursorPosition(at.lead); next < at.lead + length && reached(next);
              next = layout.nextCursorPosition(next))
             under = next - at.lead;
-        const int item = itemOfCharacter(text_, at.start + under).second;
+        const int item = itemOfCharacter(text_, at.start + under, isolates_).second;
         const int end = levels_.empty() ? item : levels_.levelEnd(at.start + under, item);
         return lineStart(piece) + end - at.start;
     }

@@ -131,11 +131,13 @@ FieldLayout::Units unitsOf(QStringView text, int from, int to)
         if (isRightToLeft(code))
             ++units.rightToLeft;
         switch (QChar::direction(code)) {
-        // Embeddings, overrides and isolates: the direction of everything
-        // they hold depends on where they start and end.
+        // Embeddings and overrides: the direction of everything they hold,
+        // and of what stands beside them, depends on where they start and end.
         case QChar::DirLRE: case QChar::DirRLE: case QChar::DirLRO: case QChar::DirRLO: case QChar::DirPDF:
-        case QChar::DirLRI: case QChar::DirRLI: case QChar::DirFSI: case QChar::DirPDI:
             ++units.whole;
+            break;
+        case QChar::DirLRI: case QChar::DirRLI: case QChar::DirFSI: case QChar::DirPDI:
+            ++units.isolates;
             break;
         default:
             break;
@@ -199,7 +201,7 @@ QChar::Script firstScript(QStringView text)
 namespace {
 
 // The item of `script` that holds `position`.
-std::pair<int, int> itemOfScript(QStringView text, int position, QChar::Script script)
+std::pair<int, int> itemOfScript(QStringView text, int position, QChar::Script script, const IsolateSpans &isolates)
 {
     constexpr int itemUnits = 4096;
     const int length = int(text.size());
@@ -207,16 +209,26 @@ std::pair<int, int> itemOfScript(QStringView text, int position, QChar::Script s
         const QChar::Script of = QChar::script(code);
         return (joinsAnyItem(of) || of == script) && !isRightToLeft(code) && code != u'\t';
     };
+    // An isolate's text stands at another level than its initiator and its
+    // PDI: an item ends after the one and before the other (a PDI that
+    // closes none, outside all isolates, is a neutral like any other).
+    const auto isolateEdge = [&](int at) {
+        if (at <= 0 || at >= length || isolates.empty())
+            return false;
+        const QChar::Direction before = text[at - 1].direction();
+        return before == QChar::DirLRI || before == QChar::DirRLI || before == QChar::DirFSI
+            || (text[at].direction() == QChar::DirPDI && isolates.holds(at));
+    };
     // The run starts after the last character of another script, and after
     // the characters of no script that go with that one.
     int start = position;
-    while (start > 0 && ownScript(codePointEndingAt(text, start)))
+    while (start > 0 && !isolateEdge(start) && ownScript(codePointEndingAt(text, start)))
         start = beforeCodePoint(text, start);
-    if (start > 0)
+    if (start > 0 && !isolateEdge(start))
         while (start < position && joinsAnyItem(QChar::script(codePointAt(text, start))))
             start = afterCodePoint(text, start);
     int end = position;
-    while (end < length && ownScript(codePointAt(text, end)))
+    while (end < length && (end == position || !isolateEdge(end)) && ownScript(codePointAt(text, end)))
         end = afterCodePoint(text, end);
     const int cut = start + (position - start) / itemUnits * itemUnits;
     return {cut, std::min(end, cut + itemUnits)};
@@ -224,17 +236,17 @@ std::pair<int, int> itemOfScript(QStringView text, int position, QChar::Script s
 
 } // namespace
 
-std::pair<int, int> itemAround(QStringView text, int position)
+std::pair<int, int> itemAround(QStringView text, int position, const IsolateSpans &isolates)
 {
-    return itemOfScript(text, position, runScript(text, position));
+    return itemOfScript(text, position, runScript(text, position), isolates);
 }
 
-std::pair<int, int> itemOfCharacter(QStringView text, int position)
+std::pair<int, int> itemOfCharacter(QStringView text, int position, const IsolateSpans &isolates)
 {
     const char32_t code = codePointAt(text, position);
     const QChar::Script own = QChar::script(code);
     const bool hasOwn = !joinsAnyItem(own) && !isRightToLeft(code);
-    return itemOfScript(text, position, hasOwn ? own : runScript(text, position));
+    return itemOfScript(text, position, hasOwn ? own : runScript(text, position), isolates);
 }
 
 } // namespace lineCharacters

@@ -4,6 +4,7 @@
 // be cut into pieces and how each piece is shaped depend on them.
 #include "ClusterShapes.h"
 #include "FieldLayout.h"
+#include "IsolateSpans.h"
 #include "ShownText.h"
 
 #include <QChar>
@@ -153,11 +154,11 @@ QChar::Script firstScript(QStringView text);
 
 // The item of the toolkit's line that holds `position`: the run of one script
 // and one direction, the characters of no script after it included, up to a
-// tab, cut every 4096 units from where the run starts.
-std::pair<int, int> itemAround(QStringView text, int position);
+// tab or an isolate's edge, cut every 4096 units from where the run starts.
+std::pair<int, int> itemAround(QStringView text, int position, const IsolateSpans &isolates);
 
 // The same for the character that starts at `position`: a letter of another
 // script than the characters before it starts an item of its own.
-std::pair<int, int> itemOfCharacter(QStringView text, int position);
+std::pair<int, int> itemOfCharacter(QStringView text, int position, const IsolateSpans &isolates);
 
 } // namespace lineCharacters
