@@ -269,6 +269,17 @@ void TestFieldLayout::sameAsWholeLine_data()
     QTest::newRow("a long run, a space with a mark, a Latin word") << afterLongRun(QStringLiteral("\u0301Hello "));
     QTest::newRow("a long run, a flag, a Latin word") << afterLongRun(QStringLiteral("🇷🇺Hello "));
     QTest::newRow("a long run, a Latin letter with a mark") << afterLongRun(QStringLiteral("e\u0301Hello "));
+    // A long run right after a letter with a mark and a joiner, which take
+    // the run's level but end the letter: the run is cut from the letter
+    // after them. And a letter with a mark right after a long run, which
+    // starts an item of its own script both in its piece and in the line.
+    const QString greetings = QStringLiteral("مرحبا بالعالم ").repeated(25).chopped(1);
+    QTest::newRow("a long run after a letter with a mark and a joiner")
+        << QStringLiteral("е\u0301\u200D") + greetings + QStringLiteral(" x");
+    QTest::newRow("a long Latin run in Arabic after a letter with a mark and a joiner")
+        << QStringLiteral("ع\u0651\u200D") + QStringLiteral("Hello world ").repeated(25) + QStringLiteral("ع");
+    QTest::newRow("a long run, a Cyrillic letter with a mark right after it")
+        << QStringLiteral("x ") + greetings + QStringLiteral("ж\u0301. xx");
     // A long Latin run in Hebrew, one of its pieces led by a flag, which
     // has no script of its own: the whole line gives the flag, and the space
     // after it, the script of the Cyrillic word before, so the space is not

@@ -85,6 +85,15 @@ Action jump(int permille)
     return action;
 }
 
+Action pointed(Does does, int from, int to = 0)
+{
+    Action action;
+    action.does = does;
+    action.from = from;
+    action.to = to;
+    return action;
+}
+
 Action randomAction(QRandomGenerator &random, int width)
 {
     static const QStringList pieces = {
@@ -507,6 +516,18 @@ void TestFieldWork::boundedByWhatShowsAndChanged_data()
         flags << typed(text) << key(Qt::Key_Left) << typed(text) << key(Qt::Key_Backspace) << key(Qt::Key_Right)
               << key(Qt::Key_Backspace);
     QTest::newRow("emoji, keys among flags") << QStringLiteral("emoji") << aboutFlags << 0u << flags;
+    // A long run against the line that once was laid out in one piece: after
+    // a letter with a mark and a joiner; before a letter with a mark, pasted
+    // or typed.
+    const Action paste = key(Qt::Key_V, Qt::ControlModifier);
+    QTest::newRow("Arabic, a joiner after a letter with a mark at the start")
+        << QStringLiteral("Arabic") << arabic << 0u
+        << QList<Action>{typed(QStringLiteral("е\u0301")), typed(QStringLiteral("\u200D"))};
+    QTest::newRow("Arabic, a letter with a mark pasted at the start and near the run's end")
+        << QStringLiteral("Arabic") << arabic << 0u << QList<Action>{paste, pointed(Does::Click, 121), paste};
+    QTest::newRow("Arabic, a flag at the start, then a letter with a mark")
+        << QStringLiteral("Arabic") << arabic << 0u
+        << QList<Action>{typed(QStringLiteral("🇷🇺")), pointed(Does::Drag, 13, 15), typed(QStringLiteral("е\u0301"))};
 }
 
 void TestFieldWork::boundedByWhatShowsAndChanged()

@@ -1,6 +1,7 @@
 // The levels of a line's text as the bidirectional algorithm resolves them, and its long runs against the line.
 #include "BidiLevels.h"
 
+#include "LineCharacters.h"
 #include "ShownText.h"
 
 #include <QChar>
@@ -98,15 +99,25 @@ void BidiLevels::findRuns(QStringView text, const BracketPairs &brackets, int lo
         while (at < length && levels_[at] != base_)
             ++at;
         run.end = at;
+        // Joiners and other controls of no width that end the character
+        // before the run take the run's level, but are shaped with what
+        // they follow: they stay with the piece before it.
+        while (run.start < run.end && QChar::direction(codePointAt(text, run.start)) == QChar::DirBN)
+            run.start = afterCodePoint(text, run.start);
+        if (run.end - run.start < longRun)
+            continue;
         const QChar::Direction first = QChar::direction(codePointAt(text, run.start));
         const bool ownLetter = base_ ? first == QChar::DirL : first == QChar::DirR || first == QChar::DirAL;
-        // A character with marks right after the run would start a piece
-        // whose own line answers a point on it otherwise than the whole
-        // line, where the run stands before it.
-        const bool markedAfter = run.end < length && markedAt(text, run.end);
+        // A character with marks of no script of its own (a space, a sign,
+        // an emoji) right after the run would start a piece whose own line
+        // answers a point on it otherwise than the whole line, which gives
+        // it the run's script; a letter with marks starts an item of its
+        // own script in both.
+        const bool markedAfter = run.end < length && markedAt(text, run.end)
+                                 && lineCharacters::joinsAnyScript(QChar::script(codePointAt(text, run.end)));
         // A pair that holds the run, or that the run holds, keeps its
         // brackets at the levels they have in the line when it is cut.
-        if (run.end - run.start >= longRun && ownLetter && !markedAfter && !brackets.straddles(run.start, run.end))
+        if (ownLetter && !markedAfter && !brackets.straddles(run.start, run.end))
             runs_.push_back(run);
     }
 }
