@@ -482,6 +482,12 @@ void TestFieldLayout::editReachingFar_data()
     const QString spain = QStringLiteral("🇪🇸").repeated(30) + QStringLiteral(" x");
     QTest::newRow("two letters that make no flag typed among flags")
         << spain << QString(spain).insert(20, QStringLiteral("\U0001F1FF\U0001F1F8"));
+    // A bracket typed inside a long run that pairs with one before the run:
+    // the pair now holds the run's start, which is still a place the line
+    // is cut, and the run's pieces before the bracket stay as they were.
+    const QString opened = QStringLiteral("Ж\u0301👍🏽(") + textOfKind("Arabic", 700);
+    QTest::newRow("a bracket typed inside a long run, closing one before it")
+        << opened << QString(opened).insert(600, u')');
     const QString before = QStringLiteral("abc שלום.\t") + neutrals;
     QTest::newRow("a Latin letter turned Hebrew after a tab") << before + QStringLiteral("x") << before + QStringLiteral("ש");
 }

@@ -518,7 +518,8 @@ void TestFieldWork::boundedByWhatShowsAndChanged_data()
     QTest::newRow("emoji, keys among flags") << QStringLiteral("emoji") << aboutFlags << 0u << flags;
     // A long run against the line that once was laid out in one piece: after
     // a letter with a mark and a joiner; before a letter with a mark, pasted
-    // or typed; and a long run without spaces that runs left to right, in Arabic.
+    // or typed; held by a pair of brackets typed before it and inside it;
+    // and a long run without spaces that runs left to right, in Arabic.
     const QString base64 = textOfKind("base64", textUnits);
     const Action paste = key(Qt::Key_V, Qt::ControlModifier);
     QTest::newRow("Arabic, a joiner after a letter with a mark at the start")
@@ -526,6 +527,9 @@ void TestFieldWork::boundedByWhatShowsAndChanged_data()
         << QList<Action>{typed(QStringLiteral("е\u0301")), typed(QStringLiteral("\u200D"))};
     QTest::newRow("Arabic, a letter with a mark pasted at the start and near the run's end")
         << QStringLiteral("Arabic") << arabic << 0u << QList<Action>{paste, pointed(Does::Click, 121), paste};
+    QTest::newRow("Arabic, a bracket before the run, and one typed inside it that pairs with it")
+        << QStringLiteral("Arabic") << arabic << 0u
+        << QList<Action>{paste, typed(QStringLiteral("(")), jump(896), typed(QStringLiteral(")"))};
     QTest::newRow("Arabic, a flag at the start, then a letter with a mark")
         << QStringLiteral("Arabic") << arabic << 0u
         << QList<Action>{typed(QStringLiteral("🇷🇺")), pointed(Does::Drag, 13, 15), typed(QStringLiteral("е\u0301"))};

@@ -203,8 +203,10 @@ void FieldLayout::relayOut(int from, int oldEnd, int delta)
     // before), or after it (a bracket that now closes none lets a later one
     // close another). Those pieces are cut again with the changed ones.
     if (bidiCut_ && !brackets_.empty()) {
-        // A long run is cut within a pair that holds it.
-        const auto parts = [this](int at) { return brackets_.partsHeld(at) && levels_.runFrom(at).start >= at; };
+        // A long run is cut within a pair that holds it, and where it starts and ends.
+        const auto parts = [this](int at) {
+            return brackets_.partsHeld(at) && levels_.runFrom(at).start > at && levels_.runFrom(at - 1).end != at;
+        };
         for (int index = 1; index <= first; ++index)
             if (parts(pieces_[index].start)) {
                 first = index - 1;
