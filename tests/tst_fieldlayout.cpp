@@ -488,6 +488,11 @@ void TestFieldLayout::editReachingFar_data()
     const QString opened = QStringLiteral("Ж\u0301👍🏽(") + textOfKind("Arabic", 700);
     QTest::newRow("a bracket typed inside a long run, closing one before it")
         << opened << QString(opened).insert(600, u')');
+    // A long change that turns the line's direction, which cuts it anew:
+    // most of an Arabic line replaced by a Chinese letter, and put back.
+    const QString arabic = textOfKind("Arabic", 1500), turned = QStringLiteral("中") + arabic.sliced(700);
+    QTest::newRow("most of a line replaced by a letter that turns it") << arabic << turned;
+    QTest::newRow("most of a line put back before a letter that turned it") << turned << arabic;
     const QString before = QStringLiteral("abc שלום.\t") + neutrals;
     QTest::newRow("a Latin letter turned Hebrew after a tab") << before + QStringLiteral("x") << before + QStringLiteral("ש");
 }

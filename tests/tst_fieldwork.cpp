@@ -519,7 +519,8 @@ void TestFieldWork::boundedByWhatShowsAndChanged_data()
     // A long run against the line that once was laid out in one piece: after
     // a letter with a mark and a joiner; before a letter with a mark, pasted
     // or typed; held by a pair of brackets typed before it and inside it;
-    // and a long run without spaces that runs left to right, in Arabic.
+    // the line turned by a long change and turned back; and a long run
+    // without spaces that runs left to right, in Arabic.
     const QString base64 = textOfKind("base64", textUnits);
     const Action paste = key(Qt::Key_V, Qt::ControlModifier);
     QTest::newRow("Arabic, a joiner after a letter with a mark at the start")
@@ -530,6 +531,10 @@ void TestFieldWork::boundedByWhatShowsAndChanged_data()
     QTest::newRow("Arabic, a bracket before the run, and one typed inside it that pairs with it")
         << QStringLiteral("Arabic") << arabic << 0u
         << QList<Action>{paste, typed(QStringLiteral("(")), jump(896), typed(QStringLiteral(")"))};
+    QTest::newRow("Arabic, a long selection replaced by a letter that turns the line, and undone")
+        << QStringLiteral("Arabic") << arabic << 0u
+        << QList<Action>{jump(426), key(Qt::Key_Home, Qt::ShiftModifier), typed(QStringLiteral("中")),
+                         key(Qt::Key_Z, Qt::ControlModifier)};
     QTest::newRow("Arabic, a flag at the start, then a letter with a mark")
         << QStringLiteral("Arabic") << arabic << 0u
         << QList<Action>{typed(QStringLiteral("🇷🇺")), pointed(Does::Drag, 13, 15), typed(QStringLiteral("е\u0301"))};

@@ -145,8 +145,7 @@ void FieldLayout::takeText(const QString &text, int from, int oldEnd, int newEnd
                           || !edgesKept(runsBefore, levels_.runs(), from, oldEnd, newEnd)
                           || !edgesKept(isolatesBefore.spans(), isolates_.spans(), from, oldEnd, newEnd)
                           || !cutsKept(from, oldEnd, newEnd);
-    // A long change cut anew waits to be shaped where it does not show.
-    if (whole_ || wantsWhole() || !preedit_.isEmpty() || (cutsAnew && newEnd - from > lazyUnits))
+    if (whole_ || wantsWhole() || !preedit_.isEmpty())
         layOutAll(from, newEnd);
     else if (cutsAnew)
         cutAgain(from, oldEnd, newEnd);
@@ -276,7 +275,8 @@ void FieldLayout::layOutAll(int newFrom, int newTo)
 // to left came or went, or the line's direction turned), though its text
 // changed only between `from` and `newEnd` (`oldEnd` before): the pieces
 // about the change are shaped, the rest stand as wide as their text stood,
-// shaped once they show or while the field is idle.
+// shaped once they show or while the field is idle; a long change waits
+// to be shaped where it does not show, as where the line is not cut anew.
 void FieldLayout::cutAgain(int from, int oldEnd, int newEnd)
 {
     std::vector<Piece> old = std::move(pieces_);
@@ -288,10 +288,15 @@ void FieldLayout::cutAgain(int from, int oldEnd, int newEnd)
     // The pieces the change falls in, and those laid out with a character of it.
     const int touchedFrom = from > 0 ? previousCharacter(raw_, from) : 0;
     const int touchedTo = newEnd < text_.size() ? nextCharacter(raw_, newEnd) : newEnd;
+    const bool lazy = shapedLater(from, newEnd);
     int nowFrom = int(pieces_.size()), nowTo = 0;
     for (int index = 0; index < int(pieces_.size()); ++index) {
         Piece &piece = pieces_[index];
         const int end = piece.start + piece.length;
+        if (lazy && piece.start >= from && end <= newEnd) {
+            leaveForLater(index);
+            continue;
+        }
         if (end >= touchedFrom && piece.start <= touchedTo) {
             layOut(index);
             nowFrom = std::min(nowFrom, index);
