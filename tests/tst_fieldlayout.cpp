@@ -271,8 +271,8 @@ void TestFieldLayout::sameAsWholeLine_data()
     QTest::newRow("a long run, a Latin letter with a mark") << afterLongRun(QStringLiteral("e\u0301Hello "));
     // A long run right after a letter with a mark and a joiner, which take
     // the run's level but end the letter: the run is cut from the letter
-    // after them. And a letter with a mark right after a long run, which
-    // starts an item of its own script both in its piece and in the line.
+    // after them. And a letter with a mark right after a long run, which its
+    // piece's line answers a point on as the whole line does.
     const QString greetings = QStringLiteral("مرحبا بالعالم ").repeated(25).chopped(1);
     QTest::newRow("a long run after a letter with a mark and a joiner")
         << QStringLiteral("е\u0301\u200D") + greetings + QStringLiteral(" x");
@@ -280,6 +280,8 @@ void TestFieldLayout::sameAsWholeLine_data()
         << QStringLiteral("ع\u0651\u200D") + QStringLiteral("Hello world ").repeated(25) + QStringLiteral("ع");
     QTest::newRow("a long run, a Cyrillic letter with a mark right after it")
         << QStringLiteral("x ") + greetings + QStringLiteral("ж\u0301. xx");
+    QTest::newRow("a long run, a flag's letter alone with a mark right after it")
+        << QStringLiteral("x ") + greetings + QStringLiteral("\U0001F1F7\u0301Hello xx");
     // A long run without spaces that runs left to right in a line that runs
     // right to left, cut between its characters: base64, Latin letters
     // that kern, and the mixed text's letters, marks and emoji.

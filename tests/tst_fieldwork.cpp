@@ -535,6 +535,10 @@ void TestFieldWork::boundedByWhatShowsAndChanged_data()
         << QStringLiteral("Arabic") << arabic << 0u
         << QList<Action>{jump(426), key(Qt::Key_Home, Qt::ShiftModifier), typed(QStringLiteral("中")),
                          key(Qt::Key_Z, Qt::ControlModifier)};
+    QTest::newRow("Arabic, a flag's letter alone with a mark typed after the run's start")
+        << QStringLiteral("Arabic") << arabic << 0u
+        << QList<Action>{key(Qt::Key_Left, Qt::ControlModifier | Qt::ShiftModifier), typed(QStringLiteral("🇷🇺")),
+                         jump(728), typed(QStringLiteral("\U0001F1F7")), typed(QStringLiteral("\u0301"))};
     QTest::newRow("Arabic, a flag at the start, then a letter with a mark")
         << QStringLiteral("Arabic") << arabic << 0u
         << QList<Action>{typed(QStringLiteral("🇷🇺")), pointed(Does::Drag, 13, 15), typed(QStringLiteral("е\u0301"))};

@@ -1,7 +1,6 @@
 // The levels of a line's text as the bidirectional algorithm resolves them, and its long runs against the line.
 #include "BidiLevels.h"
 
-#include "LineCharacters.h"
 #include "ShownText.h"
 
 #include <QChar>
@@ -84,6 +83,13 @@ bool markedAt(QStringView text, int position)
            || category == QChar::Mark_Enclosing;
 }
 
+// True where the character at `position` starts with a letter of either direction.
+bool strongAt(QStringView text, int position)
+{
+    const QChar::Direction direction = QChar::direction(codePointAt(text, position));
+    return direction == QChar::DirL || direction == QChar::DirR || direction == QChar::DirAL;
+}
+
 } // namespace
 
 void BidiLevels::findRuns(QStringView text, const BracketPairs &brackets, int longRun)
@@ -108,13 +114,11 @@ void BidiLevels::findRuns(QStringView text, const BracketPairs &brackets, int lo
             continue;
         const QChar::Direction first = QChar::direction(codePointAt(text, run.start));
         const bool ownLetter = base_ ? first == QChar::DirL : first == QChar::DirR || first == QChar::DirAL;
-        // A character with marks of no script of its own (a space, a sign,
-        // an emoji) right after the run would start a piece whose own line
-        // answers a point on it otherwise than the whole line, which gives
-        // it the run's script; a letter with marks starts an item of its
-        // own script in both.
-        const bool markedAfter = run.end < length && markedAt(text, run.end)
-                                 && lineCharacters::joinsAnyScript(QChar::script(codePointAt(text, run.end)));
+        // A neutral with marks (a space, a sign, an emoji) right after the
+        // run would start a piece whose own line answers a point on it
+        // otherwise than the whole line, where the run stands before it; a
+        // letter with marks (a flag's too) is answered alike in both.
+        const bool markedAfter = run.end < length && markedAt(text, run.end) && !strongAt(text, run.end);
         // A pair that holds the run, or that the run holds, keeps its
         // brackets at the levels they have in the line when it is cut.
         if (ownLetter && !markedAfter && !brackets.straddles(run.start, run.end))
