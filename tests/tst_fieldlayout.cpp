@@ -282,14 +282,6 @@ void TestFieldLayout::sameAsWholeLine_data()
         << QStringLiteral("x ") + greetings + QStringLiteral("ж\u0301. xx");
     QTest::newRow("a long run, a flag's letter alone with a mark right after it")
         << QStringLiteral("x ") + greetings + QStringLiteral("\U0001F1F7\u0301Hello xx");
-    // A long run without spaces that runs left to right in a line that runs
-    // right to left, cut between its characters: base64, Latin letters
-    // that kern, and the mixed text's letters, marks and emoji.
-    QTest::newRow("a long base64 run in Arabic") << QStringLiteral("\u0627") + textOfKind("base64", 900);
-    QTest::newRow("a long Latin run without spaces in Hebrew")
-        << QStringLiteral("\u05D0 ") + QStringLiteral("AVAToffiWAVEfi").repeated(30) + QStringLiteral(" \u05D0");
-    QTest::newRow("a long run of the mixed text without spaces in Hebrew")
-        << QStringLiteral("\u05D0 ") + textOfKind("mixed", 600).remove(u' ') + QStringLiteral(" \u05D0");
     // A long Latin run in Hebrew, one of its pieces led by a flag, which
     // has no script of its own: the whole line gives the flag, and the space
     // after it, the script of the Cyrillic word before, so the space is not

@@ -519,9 +519,7 @@ void TestFieldWork::boundedByWhatShowsAndChanged_data()
     // A long run against the line that once was laid out in one piece: after
     // a letter with a mark and a joiner; before a letter with a mark, pasted
     // or typed; held by a pair of brackets typed before it and inside it;
-    // the line turned by a long change and turned back; and a long run
-    // without spaces that runs left to right, in Arabic.
-    const QString base64 = textOfKind("base64", textUnits);
+    // and the line turned by a long change and turned back.
     const Action paste = key(Qt::Key_V, Qt::ControlModifier);
     QTest::newRow("Arabic, a joiner after a letter with a mark at the start")
         << QStringLiteral("Arabic") << arabic << 0u
@@ -542,10 +540,6 @@ void TestFieldWork::boundedByWhatShowsAndChanged_data()
     QTest::newRow("Arabic, a flag at the start, then a letter with a mark")
         << QStringLiteral("Arabic") << arabic << 0u
         << QList<Action>{typed(QStringLiteral("🇷🇺")), pointed(Does::Drag, 13, 15), typed(QStringLiteral("е\u0301"))};
-    QTest::newRow("base64 after Arabic, cut short by an emoji, a letter with a mark pasted near the start")
-        << QStringLiteral("base64") << base64 << 0u
-        << QList<Action>{typed(QStringLiteral("\u0627")), jump(108), key(Qt::Key_End, Qt::ShiftModifier),
-                         typed(QStringLiteral("🧑‍🦼")), jump(4), paste};
 }
 
 void TestFieldWork::boundedByWhatShowsAndChanged()

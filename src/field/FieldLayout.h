@@ -47,9 +47,8 @@ class QPalette;
 // across it, which a piece beside the tab is laid out with a mark of no
 // width for (see BidiLevels::TabSides). A long run against the line (see
 // BidiLevels) is cut from what stands beside it and into pieces of its own,
-// each starting with a letter of the run's direction after a space (in a
-// run that goes left to right, also between two characters that nothing
-// shapes together, before such a letter) and laid out that way (one of no script, as a flag's, led by the run's letter
+// each starting with a letter of the run's direction after a space and laid
+// out that way (one of no script, as a flag's, led by the run's letter
 // before it, whose script the line gives it), which follow each other the
 // other way: every piece's text
 // then takes the levels it has in the whole line. An isolate stands whole

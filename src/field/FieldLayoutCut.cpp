@@ -153,14 +153,11 @@ bool FieldLayout::cutsBefore(int position, bool reversed) const
 // characters at the line's level, since the piece after it, laid out the
 // line's way, then gives its text the levels it has in the line; but not
 // before a number that no letter precedes, whose kind the letter before the
-// piece decides. In a long run against the line, only where it runs left to
-// right: before a letter that does, both sides at the run's level, the
-// piece after it then laid out from that letter as in the run.
+// piece decides. In a long run against the line, nowhere.
 bool FieldLayout::partsAtLineLevel(int position, bool reversed) const
 {
-    if (reversed) // its letters join none beside them, unlike Arabic ones
-        return rightToLeft_ && QChar::direction(codePointAt(text_, position)) == QChar::DirL
-            && levels_.atRunLevel(position - 1) && levels_.atRunLevel(position);
+    if (reversed)
+        return false;
     if (!rightToLeft_)
         return QChar::direction(codePointAt(text_, position)) == QChar::DirL;
     return levels_.atBase(position - 1) && levels_.atBase(position) && !levels_.numberAhead(position);
