@@ -75,6 +75,7 @@ FieldLayout::~FieldLayout() = default;
 
 void FieldLayout::setFont(const QFont &font)
 {
+    emptyLine_.reset();
     font_ = font;
     averageWidth_ = QFontMetricsF(font).averageCharWidth();
     ink_.setFont(font);
@@ -396,11 +397,36 @@ void FieldLayout::retire(std::vector<Piece>::iterator from, std::vector<Piece>::
 }
 
 // All the pieces of a line, kept as they are: moving each one out would
-// cost nearly as much as freeing it.
+// cost nearly as much as freeing it. The empty line is kept to be taken back.
 void FieldLayout::retire(std::vector<Piece> &&pieces)
 {
     if (std::ssize(pieces) >= fewPieces)
         retired_.push_back(std::move(pieces));
+    else if (pieces.size() == 1 && isEmptyLine(pieces.front()))
+        emptyLine_ = std::move(pieces.front());
+}
+
+// Laid out alone in the line's font, with nothing before or after it, no
+// pre-edit text, left to right.
+bool FieldLayout::isEmptyLine(const Piece &piece) const
+{
+    return piece.layout && piece.layout->font() == font_ && !piece.tab && !piece.stale && piece.length == 0 && piece.layout->text().isEmpty()
+        && piece.layout->preeditAreaText().isEmpty() && piece.layout->formats().isEmpty()
+        && piece.layout->textOption().textDirection() == Qt::LeftToRight;
+}
+
+// The kept empty line in place of laying out `piece`, where that is the empty text's own.
+bool FieldLayout::takeEmptyLine(Piece &piece)
+{
+    if (!emptyLine_ || !text_.isEmpty() || !preedit_.isEmpty() || rightToLeft_ || piece.tab || piece.lead
+        || piece.length || piece.contextLength)
+        return false;
+    piece.layout = std::move(emptyLine_->layout);
+    piece.leadX = emptyLine_->leadX;
+    piece.width = emptyLine_->width;
+    piece.ink = emptyLine_->ink;
+    emptyLine_.reset();
+    return true;
 }
 
 // New text long enough, or with emoji enough, to be shaped only where it shows.
