@@ -116,7 +116,8 @@ void FieldLayout::takeText(const QString &text, int from, int oldEnd, int newEnd
     // Where more goes than stays (an undo or a cut of all of a long text),
     // the new text is counted whole instead: it is the shorter pass.
     const int before = std::max(from - 1, 0), oldTo = std::min(oldEnd + 1, oldLength);
-    if (oldTo - before > newLength) {
+    const bool mostGoes = oldTo - before > newLength;
+    if (mostGoes) {
         units_ = unitsOf(text, 0, newLength);
     } else {
         units_ += unitsOf(text, before, std::min(newEnd + 1, newLength));
@@ -128,6 +129,11 @@ void FieldLayout::takeText(const QString &text, int from, int oldEnd, int newEnd
     // or open one far away.
     const IsolateSpans isolatesBefore =
         std::exchange(isolates_, units_.isolates > 0 ? IsolateSpans(text_) : IsolateSpans());
+    const std::vector<BidiLevels::Run> runsBefore = levels_.runs();
+    // Where most of a long text went, what was found over it is freed
+    // while the field is idle, with its pieces.
+    if (mostGoes && oldLength > lazyUnits && !(brackets_.empty() && levels_.empty()))
+        retiredLevels_.emplace_back(std::move(brackets_), std::move(levels_));
     // Paired again in one pass over the text: a bracket typed anywhere
     // may pair with one far away; none inside an isolate with one outside.
     const bool paired = units_.rightToLeft > 0 && units_.brackets > 0;
@@ -135,7 +141,6 @@ void FieldLayout::takeText(const QString &text, int from, int oldEnd, int newEnd
                 : isolates_.empty() ? BracketPairs(text_)
                                     : BracketPairs(isolates_.outside(text_));
     // And the levels: a letter anywhere may turn the line, or end a run against it far on.
-    const std::vector<BidiLevels::Run> runsBefore = levels_.runs();
     const bool lineRightToLeft = runsRightToLeft();
     levels_ = units_.rightToLeft > 0 && units_.whole == 0
                   ? BidiLevels(text_, lineRightToLeft, brackets_, longRunUnits, isolates_)
@@ -460,7 +465,8 @@ void FieldLayout::layOutNowOrLater(int from, int to, int newFrom, int newTo)
 
 bool FieldLayout::allShaped() const
 {
-    return retired_.empty() && std::none_of(pieces_.begin(), pieces_.end(), [](const Piece &piece) { return piece.waits(); });
+    return retired_.empty() && retiredLevels_.empty()
+        && std::none_of(pieces_.begin(), pieces_.end(), [](const Piece &piece) { return piece.waits(); });
 }
 
 bool FieldLayout::estimatesWidths() const
@@ -516,8 +522,9 @@ void FieldLayout::layOutSome(qint64 budget)
     QElapsedTimer timer;
     timer.start();
     // Freeing what a change took out counts as a slice's first piece.
-    bool busy = !retired_.empty();
+    bool busy = !retired_.empty() || !retiredLevels_.empty();
     retired_.clear();
+    retiredLevels_.clear();
     bool shaped = false;
     for (int index = 0; index < int(pieces_.size()) && !(busy && timer.nsecsElapsed() >= budget); ++index) {
         if (pieces_[index].waits()) {

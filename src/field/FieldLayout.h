@@ -325,6 +325,7 @@ private:
     // Pieces a change took out, freed while the field is idle: freeing the
     // layouts of a long text costs more than taking it out.
     std::vector<std::vector<Piece>> retired_;
+    std::vector<std::pair<BracketPairs, BidiLevels>> retiredLevels_; // and what was found over their text
     // The line of the empty text as laid out last, kept while the field
     // holds text: an undo or a cut that empties the field takes it back
     // instead of laying out the same empty line again.
