@@ -37,6 +37,8 @@ private slots:
     void cutAnewStandsAsWide_data();
     void cutAnewStandsAsWide();
     void pointOverEmojiAfterRun();
+    void emptiedAsMadeEmpty_data();
+    void emptiedAsMadeEmpty();
 };
 
 namespace {
@@ -543,6 +545,51 @@ void TestFieldLayout::cutAnewStandsAsWide()
     QVERIFY(layout.allShaped());
     QVERIFY2(qAbs(standing - layout.naturalWidth()) < 1,
              qPrintable(QStringLiteral("%1 wide standing, %2 shaped").arg(standing).arg(layout.naturalWidth())));
+}
+
+// A line emptied, as by an undo of a paste or a cut of all, stands as a
+// line made empty in the font it has then: after a change of font while it
+// held text, and after pre-edit text composed in it while it was empty.
+void TestFieldLayout::emptiedAsMadeEmpty_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("pointSize"); // of the font set while it holds the text, 0 for none
+    QTest::addColumn<QString>("preedit");
+    QTest::newRow("Latin") << QStringLiteral("Hello, world") << 0 << QString();
+    QTest::newRow("Arabic") << textOfKind("Arabic", 600) << 0 << QString();
+    QTest::newRow("a larger font while it held text") << QStringLiteral("Hello") << 24 << QString();
+    QTest::newRow("a smaller font while it held Arabic") << textOfKind("Arabic", 600) << 5 << QString();
+    QTest::newRow("pre-edit text composed while empty") << QStringLiteral("Hello") << 0 << QStringLiteral("ab");
+}
+
+void TestFieldLayout::emptiedAsMadeEmpty()
+{
+    QFETCH(QString, text);
+    QFETCH(int, pointSize);
+    QFETCH(QString, preedit);
+    QFont sized = TForm::defaultFont(), font = TForm::defaultFont();
+    if (pointSize > 0)
+        sized.setPointSize(pointSize);
+    FieldLayout layout;
+    layout.setFont(font);
+    for (int round = 0; round < 2; ++round) { // emptied twice: the second time from what the first left
+        layout.setPreedit(0, preedit, {});
+        layout.setPreedit(0, QString(), {});
+        layout.setText(text);
+        if (pointSize > 0) {
+            font = round ? TForm::defaultFont() : sized;
+            layout.setFont(font);
+        }
+        layout.setText(QString());
+        FieldLayout madeEmpty;
+        madeEmpty.setFont(font);
+        QCOMPARE(layout.ascent(), madeEmpty.ascent());
+        QCOMPARE(layout.descent(), madeEmpty.descent());
+        QCOMPARE(layout.inkHeight(), madeEmpty.inkHeight());
+        QCOMPARE(layout.naturalWidth(), madeEmpty.naturalWidth());
+        QCOMPARE(layout.cursorToX(0), madeEmpty.cursorToX(0));
+        QCOMPARE(layout.xToCursor(5), madeEmpty.xToCursor(5));
+    }
 }
 
 // The field tells letters from pictographs without asking ICU where it can:

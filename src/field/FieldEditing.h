@@ -240,7 +240,7 @@ private:
     // those that could be redone, in the order they went, and the whole
     // history where the edit emptied it.
     std::size_t originals_ = 0, made_ = 0;
-    std::deque<Step> oldest_;
+    std::vector<Step> oldest_; // not a deque: an empty one would allocate at every edit
     std::vector<Step> undone_;
     std::optional<std::deque<Step>> cleared_;
     std::size_t clearedOriginals_ = 0, clearedMade_ = 0;

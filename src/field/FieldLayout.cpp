@@ -75,6 +75,7 @@ FieldLayout::~FieldLayout() = default;
 
 void FieldLayout::setFont(const QFont &font)
 {
+    emptyLine_.reset();
     font_ = font;
     averageWidth_ = QFontMetricsF(font).averageCharWidth();
     ink_.setFont(font);
@@ -115,7 +116,8 @@ void FieldLayout::takeText(const QString &text, int from, int oldEnd, int newEnd
     // Where more goes than stays (an undo or a cut of all of a long text),
     // the new text is counted whole instead: it is the shorter pass.
     const int before = std::max(from - 1, 0), oldTo = std::min(oldEnd + 1, oldLength);
-    if (oldTo - before > newLength) {
+    const bool mostGoes = oldTo - before > newLength;
+    if (mostGoes) {
         units_ = unitsOf(text, 0, newLength);
     } else {
         units_ += unitsOf(text, before, std::min(newEnd + 1, newLength));
@@ -127,6 +129,11 @@ void FieldLayout::takeText(const QString &text, int from, int oldEnd, int newEnd
     // or open one far away.
     const IsolateSpans isolatesBefore =
         std::exchange(isolates_, units_.isolates > 0 ? IsolateSpans(text_) : IsolateSpans());
+    const std::vector<BidiLevels::Run> runsBefore = levels_.runs();
+    // Where most of a long text went, what was found over it is freed
+    // while the field is idle, with its pieces.
+    if (mostGoes && oldLength > lazyUnits && !(brackets_.empty() && levels_.empty()))
+        retiredLevels_.emplace_back(std::move(brackets_), std::move(levels_));
     // Paired again in one pass over the text: a bracket typed anywhere
     // may pair with one far away; none inside an isolate with one outside.
     const bool paired = units_.rightToLeft > 0 && units_.brackets > 0;
@@ -134,7 +141,6 @@ void FieldLayout::takeText(const QString &text, int from, int oldEnd, int newEnd
                 : isolates_.empty() ? BracketPairs(text_)
                                     : BracketPairs(isolates_.outside(text_));
     // And the levels: a letter anywhere may turn the line, or end a run against it far on.
-    const std::vector<BidiLevels::Run> runsBefore = levels_.runs();
     const bool lineRightToLeft = runsRightToLeft();
     levels_ = units_.rightToLeft > 0 && units_.whole == 0
                   ? BidiLevels(text_, lineRightToLeft, brackets_, longRunUnits, isolates_)
@@ -403,11 +409,36 @@ void FieldLayout::retire(std::vector<Piece>::iterator from, std::vector<Piece>::
 }
 
 // All the pieces of a line, kept as they are: moving each one out would
-// cost nearly as much as freeing it.
+// cost nearly as much as freeing it. The empty line is kept to be taken back.
 void FieldLayout::retire(std::vector<Piece> &&pieces)
 {
     if (std::ssize(pieces) >= fewPieces)
         retired_.push_back(std::move(pieces));
+    else if (pieces.size() == 1 && isEmptyLine(pieces.front()))
+        emptyLine_ = std::move(pieces.front());
+}
+
+// Laid out alone in the line's font, with nothing before or after it, no
+// pre-edit text, left to right.
+bool FieldLayout::isEmptyLine(const Piece &piece) const
+{
+    return piece.layout && piece.layout->font() == font_ && !piece.tab && !piece.stale && piece.length == 0 && piece.layout->text().isEmpty()
+        && piece.layout->preeditAreaText().isEmpty() && piece.layout->formats().isEmpty()
+        && piece.layout->textOption().textDirection() == Qt::LeftToRight;
+}
+
+// The kept empty line in place of laying out `piece`, where that is the empty text's own.
+bool FieldLayout::takeEmptyLine(Piece &piece)
+{
+    if (!emptyLine_ || !text_.isEmpty() || !preedit_.isEmpty() || rightToLeft_ || piece.tab || piece.lead
+        || piece.length || piece.contextLength)
+        return false;
+    piece.layout = std::move(emptyLine_->layout);
+    piece.leadX = emptyLine_->leadX;
+    piece.width = emptyLine_->width;
+    piece.ink = emptyLine_->ink;
+    emptyLine_.reset();
+    return true;
 }
 
 // New text long enough, or with emoji enough, to be shaped only where it shows.
@@ -441,7 +472,8 @@ void FieldLayout::layOutNowOrLater(int from, int to, int newFrom, int newTo)
 
 bool FieldLayout::allShaped() const
 {
-    return retired_.empty() && std::none_of(pieces_.begin(), pieces_.end(), [](const Piece &piece) { return piece.waits(); });
+    return retired_.empty() && retiredLevels_.empty()
+        && std::none_of(pieces_.begin(), pieces_.end(), [](const Piece &piece) { return piece.waits(); });
 }
 
 bool FieldLayout::estimatesWidths() const
@@ -497,8 +529,9 @@ void FieldLayout::layOutSome(qint64 budget)
     QElapsedTimer timer;
     timer.start();
     // Freeing what a change took out counts as a slice's first piece.
-    bool busy = !retired_.empty();
+    bool busy = !retired_.empty() || !retiredLevels_.empty();
     retired_.clear();
+    retiredLevels_.clear();
     bool shaped = false;
     for (int index = 0; index < int(pieces_.size()) && !(busy && timer.nsecsElapsed() >= budget); ++index) {
         if (pieces_[index].waits()) {

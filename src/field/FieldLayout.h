@@ -13,6 +13,7 @@
 
 #include <limits>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -272,6 +273,8 @@ private:
     static qreal glyphsWidth(const Piece &piece, int from, int to);
     void retire(std::vector<Piece>::iterator from, std::vector<Piece>::iterator to);
     void retire(std::vector<Piece> &&pieces);
+    bool isEmptyLine(const Piece &piece) const;
+    bool takeEmptyLine(Piece &piece);
     void relayOut(int from, int oldEnd, int delta);
     void place();
     std::vector<Piece> cut(int from, int to) const;
@@ -322,6 +325,11 @@ private:
     // Pieces a change took out, freed while the field is idle: freeing the
     // layouts of a long text costs more than taking it out.
     std::vector<std::vector<Piece>> retired_;
+    std::vector<std::pair<BracketPairs, BidiLevels>> retiredLevels_; // and what was found over their text
+    // The line of the empty text as laid out last, kept while the field
+    // holds text: an undo or a cut that empties the field takes it back
+    // instead of laying out the same empty line again.
+    std::optional<Piece> emptyLine_;
     int preeditPosition_ = -1;
     QString preedit_;
     QList<QTextLayout::FormatRange> preeditFormats_;

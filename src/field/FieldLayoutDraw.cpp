@@ -26,6 +26,8 @@ QPointF FieldLayout::pieceOrigin(const Piece &piece, QPointF origin) const
 void FieldLayout::draw(QPainter *painter, QPointF origin, const QRect &clip, int selectionStart, int selectionEnd,
                        const QPalette &palette) const
 {
+    if (text_.isEmpty() && preedit_.isEmpty()) // nothing to draw, nor any selection
+        return;
     const bool selection = selectionStart < selectionEnd;
     if (whole_) {
         QList<QTextLayout::FormatRange> selections;

@@ -175,7 +175,7 @@ void FieldLayout::layOut(int index)
         return;
     }
     describe(piece);
-    if (layOutFromShapes(index))
+    if (takeEmptyLine(piece) || layOutFromShapes(index))
         return;
     layOutLine(piece, !preedit_.isEmpty() && index == preeditPiece());
     // Measured on the text as given, controls and all, as the toolkit's

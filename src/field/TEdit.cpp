@@ -133,6 +133,13 @@ void TEdit::redo()
 
 bool TEdit::event(QEvent *event)
 {
+    // What is kept while an event is handled holds for that event alone,
+    // and for none nested in it.
+    struct Handling {
+        TEdit &field;
+        explicit Handling(TEdit &edit) : field(edit) { ++field.eventsHandled_, field.panelContentsKept_ = false; }
+        ~Handling() { --field.eventsHandled_, field.panelContentsKept_ = false; }
+    } handling(*this);
     switch (event->type()) {
     case QEvent::ShortcutOverride: {
         // Keys the field takes are not the window's shortcuts while it has the focus.

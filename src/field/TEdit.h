@@ -178,6 +178,13 @@ private:
     QBasicTimer blinkTimer_;
     QBasicTimer tripleClickTimer_;
     QBasicTimer layoutTimer_; // shapes the rest of a long change
+    // While an event is handled, the panel's contents as the style left
+    // them, for the contents rectangle they were found in: a key asks for
+    // them several times, and every change of style, state or size comes
+    // as an event of its own, which finds them anew.
+    int eventsHandled_ = 0; // nested
+    mutable QRect keptContentsRect_, keptPanelContents_;
+    mutable bool panelContentsKept_ = false;
 };
 
 template <class Edit>

@@ -32,9 +32,18 @@ void TEdit::styleOption(QStyleOptionFrame *option) const
 // Where the style leaves room for the line within its panel.
 QRect TEdit::panelContents() const
 {
+    const QRect rect = contentsRect();
+    if (panelContentsKept_ && keptContentsRect_ == rect)
+        return keptPanelContents_;
     QStyleOptionFrame option;
     styleOption(&option);
-    return style()->subElementRect(QStyle::SE_LineEditContents, &option, this);
+    const QRect contents = style()->subElementRect(QStyle::SE_LineEditContents, &option, this);
+    if (eventsHandled_ > 0) {
+        keptContentsRect_ = rect;
+        keptPanelContents_ = contents;
+        panelContentsKept_ = true;
+    }
+    return contents;
 }
 
 // The band the line is drawn in: centred in the contents, and as tall as

@@ -14,7 +14,7 @@ void TEdit::paintEvent(QPaintEvent *event)
     QPainter painter(this);
     QStyleOptionFrame panel;
     styleOption(&panel);
-    const QRect contents = style()->subElementRect(QStyle::SE_LineEditContents, &panel, this);
+    const QRect contents = panelContents();
     // A change within the line (an edit, the cursor) takes what the panel
     // leaves there from the panel drawn before.
     if (!contents.contains(event->rect()) || !panel_.drawWithin(this, panel, contents, &painter, event->rect()))

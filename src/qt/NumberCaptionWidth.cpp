@@ -96,10 +96,13 @@ std::optional<QGlyphRun> NumberCaptionWidth::glyphsOf(const QString &caption)
     }
     if (!headGlyphs_)
         return std::nullopt;
+    const qsizetype digitsFrom = caption.size() - digitsOf(caption);
+    // Copied once, with room for the digits, not grown digit by digit.
     QList<quint32> glyphs = headGlyphs_->glyphIndexes();
     QList<QPointF> positions = headGlyphs_->positions();
+    glyphs.reserve(glyphs.size() + caption.size() - digitsFrom);
+    positions.reserve(positions.size() + caption.size() - digitsFrom);
     const qreal baseline = positions.isEmpty() ? 0 : positions.front().y();
-    const qsizetype digitsFrom = caption.size() - digitsOf(caption);
     qreal x = headWidth_;
     int previous = -1;
     for (qsizetype at = digitsFrom; at < caption.size(); ++at) {
