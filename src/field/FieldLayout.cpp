@@ -335,7 +335,7 @@ qreal FieldLayout::stoodWidth(const std::vector<Piece> &pieces, int from, int to
         const int start = std::max(from, piece->start), end = std::min(to, pieceEnd);
         if (start == piece->start && end == pieceEnd)
             width += piece->width;
-        else if (start < end && piece->layout && !piece->tab && (rightToLeft || holdsRightToLeft(*piece, piece->start, pieceEnd)))
+        else if (start < end && piece->layout && !piece->tab && (rightToLeft || runsBothWays(*piece)))
             width += glyphsWidth(*piece, start, end);
         else if (start < end)
             width += std::abs(stoodIn(*piece, end, rightToLeft) - stoodIn(*piece, start, rightToLeft));
@@ -343,13 +343,11 @@ qreal FieldLayout::stoodWidth(const std::vector<Piece> &pieces, int from, int to
     return width;
 }
 
-bool FieldLayout::holdsRightToLeft(const Piece &piece, int from, int to)
+// Whether some of a laid-out piece of a line that runs left to right runs
+// right to left.
+bool FieldLayout::runsBothWays(const Piece &piece)
 {
-    const QStringView text = QStringView(piece.layout->text()).sliced(piece.lead + from - piece.start, to - from);
-    for (int at = 0; at < text.size(); at = afterCodePoint(text, at))
-        if (isRightToLeft(codePointAt(text, at)))
-            return true;
-    return false;
+    return unitsOf(piece.layout->text(), piece.lead, piece.lead + piece.length).rightToLeft > 0;
 }
 
 // How wide the glyphs of a stretch of a piece's layout stand: where text
@@ -422,8 +420,8 @@ void FieldLayout::retire(std::vector<Piece> &&pieces)
 // pre-edit text, left to right.
 bool FieldLayout::isEmptyLine(const Piece &piece) const
 {
-    return piece.layout && piece.layout->font() == font_ && !piece.tab && !piece.stale && piece.length == 0 && piece.layout->text().isEmpty()
-        && piece.layout->preeditAreaText().isEmpty() && piece.layout->formats().isEmpty()
+    return piece.layout && piece.layout->font() == font_ && !piece.tab && !piece.stale && piece.length == 0
+        && piece.layout->text().isEmpty() && piece.layout->preeditAreaText().isEmpty() && piece.layout->formats().isEmpty()
         && piece.layout->textOption().textDirection() == Qt::LeftToRight;
 }
 

@@ -269,7 +269,7 @@ private:
     bool cutsKept(int from, int oldEnd, int newEnd) const;
     static qreal stoodWidth(const std::vector<Piece> &pieces, int from, int to, bool rightToLeft);
     static qreal stoodIn(const Piece &piece, int position, bool rightToLeft);
-    static bool holdsRightToLeft(const Piece &piece, int from, int to);
+    static bool runsBothWays(const Piece &piece);
     static qreal glyphsWidth(const Piece &piece, int from, int to);
     void retire(std::vector<Piece>::iterator from, std::vector<Piece>::iterator to);
     void retire(std::vector<Piece> &&pieces);

@@ -137,8 +137,16 @@ bool TEdit::event(QEvent *event)
     // and for none nested in it.
     struct Handling {
         TEdit &field;
-        explicit Handling(TEdit &edit) : field(edit) { ++field.eventsHandled_, field.panelContentsKept_ = false; }
-        ~Handling() { --field.eventsHandled_, field.panelContentsKept_ = false; }
+        explicit Handling(TEdit &edit) : field(edit)
+        {
+            ++field.eventsHandled_;
+            field.panelContentsKept_ = false;
+        }
+        ~Handling()
+        {
+            --field.eventsHandled_;
+            field.panelContentsKept_ = false;
+        }
     } handling(*this);
     switch (event->type()) {
     case QEvent::ShortcutOverride: {
